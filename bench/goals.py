@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""Prints one GOAL line per goal of goals.tsv, computed from the JSON results of one run."""
+import glob
+import json
+import os
+import re
+import sys
+
+UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def load(results_dir):
+    values = {}
+    for path in glob.glob(os.path.join(results_dir, "*.json")):
+        with open(path) as f:
+            data = json.load(f)
+        for b in data.get("benchmarks", []):
+            if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "mean":
+                continue
+            name = b.get("run_name", b["name"])
+            values[name] = b["real_time"] * UNIT.get(b.get("time_unit", "ns"), 1.0)
+            for key, value in b.items():
+                if isinstance(value, (int, float)) and key not in (
+                    "real_time", "cpu_time", "iterations", "repetitions", "repetition_index",
+                    "threads", "family_index", "per_family_instance_index"):
+                    values[f"{name}@{key}"] = value
+    return values
+
+
+def main():
+    goals_file, results_dir = sys.argv[1], sys.argv[2]
+    values = load(results_dir)
+    failed = False
+    with open(goals_file) as f:
+        for line in f:
+            if not line.strip() or line.startswith("#"):
+                continue
+            name, expr, op, target = line.rstrip("\n").split("\t")
+            missing = [m for m in re.findall(r"\{([^}]*)\}", expr) if m not in values]
+            if missing:
+                print(f"GOAL {name} measured=n/a target={op}{target} missed  (not run: {', '.join(missing)})")
+                continue
+            measured = eval(re.sub(r"\{([^}]*)\}", lambda m: repr(values[m.group(1)]), expr))
+            t = float(target)
+            met = {"<=": measured <= t, "<": measured < t, ">=": measured >= t, ">": measured > t}[op]
+            print(f"GOAL {name} measured={measured:.4g} target={op}{target} {'met' if met else 'missed'}")
+            failed |= not met
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+#include "Bitmap.h"
+
+namespace plat {
+
+// Picture files are told apart only by their extension: a decoder is registered for an
+// extension, and LoadPictureFile picks it from the file name (case-insensitive).
+using PictureDecoder = std::function<Bitmap(const QString& path)>;
+
+void RegisterPictureFormat(const QString& extension, const QString& description,
+                           PictureDecoder decoder);
+// Throws ImageError for an extension nobody registered, and whatever the decoder throws.
+Bitmap LoadPictureFile(const QString& path);
+
+}  // namespace plat

@@ -1,0 +1,104 @@
+#pragma once
+// Desktop services the engine and the windows use instead of calling Qt directly, so a
+// test can install a recording fake for each one. Every service has one process-wide
+// instance; Install() swaps it and returns the previous one (nullptr restores the default).
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Geometry.h"
+
+namespace plat {
+
+// Asynchronous sounds by resource name ("APLAUS", "CLICK", "DEAL", "DROP", "DROPFIX",
+// "OVER", "PICK"). A new sound cuts off the one playing; a looped one plays until Stop().
+class SoundService {
+public:
+    virtual ~SoundService() = default;
+    virtual void Play(const std::string& name) = 0;
+    virtual void PlayLooped(const std::string& name) = 0;
+    virtual void Stop() = 0;
+
+    static SoundService& Get();
+    static SoundService* Install(SoundService* service);
+};
+
+// Screen cursor numbers, as the program's design numbers them.
+enum CursorNumber : int {
+    crDefault = 0,
+    crHourGlass = -11,
+    crNo = -18,
+    crHandPoint = -21,
+    crHand = 5,      // the resource "HAND", registered by the game window
+    crGrabHand = 6,  // the resource "GRABHAND"
+};
+
+// Application-wide override of the pointer shape.
+class CursorService {
+public:
+    virtual ~CursorService() = default;
+    virtual void SetCursor(int number) = 0;
+    virtual int CurrentCursor() const = 0;
+    // Registers the cursor resource `name` under `number`; a later registration replaces it.
+    virtual void RegisterCursor(int number, const std::string& name) = 0;
+
+    static CursorService& Get();
+    static CursorService* Install(CursorService* service);
+};
+
+// Pointer confinement (a system-wide clip rectangle in screen coordinates, right and bottom
+// exclusive). Positions handed to the board are clamped to it; where the windowing system
+// allows, the real pointer is moved back inside as well.
+class PointerConfinement {
+public:
+    virtual ~PointerConfinement() = default;
+    virtual void Clip(const Rect& screenRect) = 0;
+    virtual void Release() = 0;
+    virtual std::optional<Rect> Current() const = 0;
+    // The point clamped into the clip rectangle (unchanged when nothing is clipped).
+    virtual Point Confine(Point screenPos) = 0;
+
+    static PointerConfinement& Get();
+    static PointerConfinement* Install(PointerConfinement* service);
+};
+
+enum class MessageButtons { Ok, YesNo };
+enum class MessageIcon { None, Error };
+enum class MessageAnswer { Ok, Yes, No };
+
+// Modal message boxes.
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    virtual MessageAnswer Show(const QString& text, const QString& caption, MessageButtons buttons,
+                               MessageIcon icon) = 0;
+
+    static MessageService& Get();
+    static MessageService* Install(MessageService* service);
+};
+
+// Opens a web address in the user's browser. Failures are not reported.
+class ShellService {
+public:
+    virtual ~ShellService() = default;
+    virtual void OpenUrl(const QString& url) = 0;
+
+    static ShellService& Get();
+    static ShellService* Install(ShellService* service);
+};
+
+// RAII helper for tests: installs a service for the lifetime of the guard.
+template <class Service>
+class ScopedService {
+public:
+    explicit ScopedService(Service* replacement) : previous_(Service::Install(replacement)) {}
+    ~ScopedService() { Service::Install(previous_); }
+    ScopedService(const ScopedService&) = delete;
+    ScopedService& operator=(const ScopedService&) = delete;
+
+private:
+    Service* previous_;
+};
+
+}  // namespace plat
