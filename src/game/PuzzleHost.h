@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+// What the game window reads from and asks of the browser window that starts it. The
+// browser implements it; the game layer never includes a browser header.
+class PuzzleHost {
+public:
+    virtual ~PuzzleHost() = default;
+    virtual QWidget* HostWindow() = 0;           // owner of the game window
+    virtual QString ProgramFolder() const = 0;   // the executable's folder, ending in '/'
+    virtual QString AlbumFolder() const = 0;     // empty when the list is empty
+    virtual int PictureCount() const = 0;        // items of the picture list
+    virtual int SelectedPicture() const = 0;     // selected index, -1 for none
+    virtual QString PictureText(int index) const = 0;
+    virtual int PuzzleGridSize() const = 0;      // pieces along the longer side (8)
+    virtual int PuzzlePieceStyle() const = 0;    // outline style (1)
+    // Selects a random demonstration album and a random picture in it.
+    virtual void PickRandomPicture() = 0;
+    virtual void ShowPromotionalScreen() = 0;
+};
