@@ -1,0 +1,240 @@
+#include "Piece.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Random.h"
+#include "platform/Services.h"
+
+using plat::Bitmap;
+using plat::Color;
+using plat::Point;
+using plat::Rect;
+
+TPiece* TPiece::first_ = nullptr;
+TPiece* TPiece::last_ = nullptr;
+Bitmap* TPiece::boardCanvas_ = nullptr;
+int TPiece::boardWidth_ = 0;
+int TPiece::boardHeight_ = 0;
+int TPiece::pictureLeft_ = 0;
+int TPiece::pictureTop_ = 0;
+
+namespace {
+
+constexpr Color kRgbBits = 0x00FFFFFFu;
+
+// Row-addressed view of a bitmap's pixels; Bitmap::Row() re-checks sharing on every call,
+// which the per-pixel loops below cannot afford.
+struct Pixels {
+    Color* base;
+    qsizetype stride;  // in pixels
+    explicit Pixels(Bitmap& b)
+        : base(reinterpret_cast<Color*>(b.Image().bits())),
+          stride(b.Image().bytesPerLine() / qsizetype(sizeof(Color))) {}
+    Color* At(int x, int y) const { return base + y * stride + x; }
+};
+
+}  // namespace
+
+TPiece::TPiece(const Point* outline, int pointCount, const Bitmap& picture)
+    : points_(outline, outline + pointCount), picture_(picture) {
+    Append();
+    MakeBitmaps(true);
+    x_ = homeX_;
+    y_ = homeY_;
+}
+
+TPiece::~TPiece() { Unlink(); }
+
+void TPiece::SetBoard(Bitmap* canvas, int boardWidth, int boardHeight, int pictureLeft, int pictureTop) {
+    boardCanvas_ = canvas;
+    boardWidth_ = boardWidth;
+    boardHeight_ = boardHeight;
+    pictureLeft_ = pictureLeft;
+    pictureTop_ = pictureTop;
+}
+
+bool TPiece::AllFixed() {
+    for (TPiece* p = first_; p; p = p->next_)
+        if (p->loose_) return false;
+    return true;
+}
+
+TPiece* TPiece::PieceAt(int x, int y) {
+    for (TPiece* p = last_; p; p = p->prev_) {
+        if (p->loose_ && p->Bounds().Contains(x, y) && (p->mask_.Pixel(x - p->x_, y - p->y_) & kRgbBits) == 0)
+            return p;
+    }
+    return nullptr;
+}
+
+void TPiece::MakeBitmaps(bool withOutline) {
+    const int n = PointCount();
+    int minX = points_[0].x, maxX = minX, minY = points_[0].y, maxY = minY;
+    for (const Point& p : points_) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const int w = maxX - minX + 1, h = maxY - minY + 1;
+    // The size never changes for a given outline: keep the buffers (and Background's
+    // contents) instead of reallocating on every deal.
+    if (mask_.Width() != w || mask_.Height() != h) {
+        mask_.SetSize(w, h);
+        image_.SetSize(w, h);
+        background_.SetSize(w, h);
+    }
+    width_ = w;
+    height_ = h;
+
+    std::vector<Point> shifted(points_.begin() + 1, points_.end());
+    for (Point& p : shifted) p = {p.x - minX, p.y - minY};
+
+    mask_.Fill(plat::kWhite);
+    mask_.Polygon(shifted.data(), n - 1, plat::kBlack, plat::kBlack);
+
+    // Image = inverted mask (white inside, black outside) AND the picture's rectangle.
+    Pixels m(mask_), im(image_);
+    for (int y = 0; y < h; ++y) {
+        const Color* src = m.At(0, y);
+        Color* dst = im.At(0, y);
+        for (int x = 0; x < w; ++x) dst[x] = src[x] ^ kRgbBits;
+    }
+    image_.Copy(Rect{0, 0, w, h}, picture_, minX, minY, plat::RasterOp::SrcAnd);
+    if (withOutline) image_.Polyline(shifted.data(), n - 1, plat::kBlack);
+
+    homeX_ = minX + pictureLeft_;
+    homeY_ = minY + pictureTop_;
+}
+
+void TPiece::ComposeAt(int originX, int originY, const Rect& r) {
+    Rect c;
+    if (!boardCanvas_) return;
+    if (!plat::IntersectRect(r, Rect::FromSize(originX, originY, width_, height_), &c)) return;
+    if (!plat::IntersectRect(c, boardCanvas_->Bounds(), &c)) return;
+    Pixels board(*boardCanvas_), bg(background_), m(mask_), im(image_);
+    const int w = c.Width();
+    for (int y = c.top; y < c.bottom; ++y) {
+        Color* b = board.At(c.left, y);
+        Color* s = bg.At(c.left - originX, y - originY);
+        const Color* mk = m.At(c.left - originX, y - originY);
+        const Color* ig = im.At(c.left - originX, y - originY);
+        std::memcpy(s, b, size_t(w) * sizeof(Color));
+        for (int x = 0; x < w; ++x) b[x] = (b[x] & mk[x]) | ig[x];
+    }
+}
+
+void TPiece::RestoreWithin(const Rect& r) {
+    Rect c;
+    if (!boardCanvas_ || !plat::IntersectRect(r, Bounds(), &c)) return;
+    boardCanvas_->Copy(c, background_, c.left - x_, c.top - y_, plat::RasterOp::SrcCopy);
+}
+
+void TPiece::Draw() {
+    ComposeAt(x_, y_, Bounds());
+    drawn_ = true;
+}
+
+void TPiece::DrawAtHome() {
+    ComposeAt(homeX_, homeY_, Rect::FromSize(homeX_, homeY_, width_, height_));
+    drawn_ = true;
+}
+
+void TPiece::Erase() {
+    if (!drawn_) return;
+    RestoreWithin(Bounds());
+    drawn_ = false;
+}
+
+Rect TPiece::MoveBy(int dx, int dy) {
+    const Rect changed{std::min(x_, x_ + dx), std::min(y_, y_ + dy), std::max(x_ + width_, x_ + width_ + dx),
+                       std::max(y_ + height_, y_ + height_ + dy)};
+    Erase();
+    x_ = std::max(x_ + dx, 0);
+    y_ = std::max(y_ + dy, 0);
+    Draw();
+    return changed;
+}
+
+Rect TPiece::BringToFront() {
+    Erase();
+    const Rect r = Bounds();
+    for (TPiece* p = next_; p; p = p->next_) {
+        Rect i;
+        if (plat::IntersectRect(r, p->Bounds(), &i)) p->ComposeAt(p->x_, p->y_, i);
+    }
+    Draw();
+    if (this != last_) {
+        Unlink();
+        Append();
+    }
+    return r;
+}
+
+Rect TPiece::SendToBack() {
+    Erase();
+    const Rect r = Bounds();
+    // Peel the lower pieces off inside r, top-most first, down to the bare board.
+    for (TPiece* p = prev_; p; p = p->prev_) {
+        Rect i;
+        if (plat::IntersectRect(r, p->Bounds(), &i)) p->RestoreWithin(i);
+    }
+    Draw();
+    if (this != first_) {
+        Unlink();
+        Prepend();
+    }
+    for (TPiece* p = next_; p; p = p->next_) {
+        Rect i;
+        if (plat::IntersectRect(r, p->Bounds(), &i)) p->ComposeAt(p->x_, p->y_, i);
+    }
+    return r;
+}
+
+Rect TPiece::Drop() {
+    if (std::abs(x_ - homeX_) < 5 && std::abs(y_ - homeY_) < 5) {
+        plat::SoundService::Get().Play("DROPFIX");
+        Erase();
+        MakeBitmaps(false);  // a fixed piece shows no edge line
+        Draw();
+        const Rect changed = MoveBy(homeX_ - x_, homeY_ - y_);
+        SendToBack();
+        loose_ = false;
+        return changed;
+    }
+    plat::SoundService::Get().Play("DROP");
+    return Bounds();
+}
+
+void TPiece::Scatter() {
+    x_ = plat::Random(boardWidth_ - width_);
+    y_ = plat::Random(boardHeight_ - height_);
+    MakeBitmaps(true);
+    loose_ = true;
+}
+
+void TPiece::Unlink() {
+    if (prev_) prev_->next_ = next_;
+    else if (first_ == this) first_ = next_;
+    if (next_) next_->prev_ = prev_;
+    else if (last_ == this) last_ = prev_;
+    prev_ = next_ = nullptr;
+}
+
+void TPiece::Append() {
+    prev_ = last_;
+    next_ = nullptr;
+    if (last_) last_->next_ = this;
+    else first_ = this;
+    last_ = this;
+}
+
+void TPiece::Prepend() {
+    prev_ = nullptr;
+    next_ = first_;
+    if (first_) first_->prev_ = this;
+    else last_ = this;
+    first_ = this;
+}

@@ -1,0 +1,180 @@
+#include "Puzzle.h"
+
+#include <QImage>
+#include <cassert>
+#include <cstdlib>
+#include <memory>
+
+#include "Outlines.h"
+#include "platform/Errors.h"
+#include "platform/Services.h"
+
+using plat::Bitmap;
+using plat::Point;
+using plat::Rect;
+
+namespace {
+
+// The outline buffer is large (936,000 bytes) and lives only while a board is built. It is
+// left uninitialised: the generators write every point the board reads, and untouched
+// pages of the allocation then cost nothing.
+struct FreeDeleter {
+    void operator()(Point* p) const { std::free(p); }
+};
+using OutlineBuffer = std::unique_ptr<Point[], FreeDeleter>;
+
+OutlineBuffer AllocateOutlineBuffer() {
+    auto* p = static_cast<Point*>(std::malloc(sizeof(Point) * kOutlineBufferPoints));
+    if (!p) throw std::bad_alloc();
+    return OutlineBuffer(p);
+}
+
+Bitmap ScalePicture(const Bitmap& source, ScaledSize size) {
+    if (size.width == source.Width() && size.height == source.Height()) return source;
+    if (size.width <= 0 || size.height <= 0) return Bitmap();
+    return Bitmap(source.Image().scaled(size.width, size.height, Qt::IgnoreAspectRatio,
+                                        Qt::SmoothTransformation));
+}
+
+}  // namespace
+
+ScaledSize ScalePictureToBoard(int pictureWidth, int pictureHeight, int boardWidth, int boardHeight) {
+    if (pictureHeight <= boardHeight && pictureWidth <= boardWidth) return {pictureWidth, pictureHeight};
+    const float rH = float(boardHeight) / float(pictureHeight);
+    const float rW = float(boardWidth) / float(pictureWidth);
+    // The product of a float and an int is exact in double, so the truncation sees the
+    // single-precision ratio's own error (1200 x 1200 gives 576, not 577).
+    if (rH < rW) return {int(double(pictureWidth) * rH), boardHeight};
+    return {boardWidth, int(double(pictureHeight) * rW)};
+}
+
+TPuzzle::TPuzzle(int boardLeft, int boardTop, int boardWidth, int boardHeight, BoardImage& boardImage,
+                 const Bitmap& picture, int style, int columns, int rows)
+    : boardImage_(boardImage),
+      boardLeft_(boardLeft),
+      boardTop_(boardTop),
+      boardWidth_(boardWidth),
+      boardHeight_(boardHeight),
+      columns_(columns),
+      rows_(rows) {
+    assert(columns >= 1 && columns <= kMaxGrid && rows >= 1 && rows <= kMaxGrid);
+    assert(TPiece::First() == nullptr && "one board at a time");
+    if (picture.IsEmpty()) throw plat::ImageError("Obrázek je prázdný.");
+
+    OutlineBuffer outlines = AllocateOutlineBuffer();
+    plat::PointerConfinement::Get().Release();  // a clip left by an earlier drag
+    OnStop = [](TPuzzle&) {};
+    OnStart = [](TPuzzle&) {};
+
+    cleanBoard_ = Bitmap(boardWidth_, boardHeight_);
+    workBoard_ = Bitmap(boardWidth_, boardHeight_);
+    cleanBoard_.Copy(Rect{0, 0, boardWidth_, boardHeight_}, boardImage_.Picture(), boardLeft_, boardTop_,
+                     plat::RasterOp::SrcCopy);
+
+    picture_ = ScalePicture(picture, ScalePictureToBoard(picture.Width(), picture.Height(), boardWidth_,
+                                                         boardHeight_));
+
+    const int n = GenerateOutlines(style, outlines.get(), picture_.Width(), picture_.Height(), columns_, rows_);
+    if (n == 0) return;  // unknown style: a board without pieces
+
+    const Point tl = OutlineSlot(outlines.get(), 0, 0)[1];
+    const Point br = OutlineSlot(outlines.get(), columns_ - 1, rows_ - 1)[n / 2];
+    const int pictureLeft = (boardWidth_ - br.x - tl.x + 1) / 2;
+    const int pictureTop = (boardHeight_ - br.y - tl.y + 1) / 2;
+    pictureFrame_ = Rect{pictureLeft, pictureTop, pictureLeft + br.x, pictureTop + br.y};
+    TPiece::SetBoard(&workBoard_, boardWidth_, boardHeight_, pictureLeft, pictureTop);
+
+    // Column-major, so the drawing list starts in that order.
+    for (int c = 0; c < columns_; ++c)
+        for (int r = 0; r < rows_; ++r) new TPiece(OutlineSlot(outlines.get(), c, r), n, picture_);
+}
+
+TPuzzle::~TPuzzle() {
+    while (TPiece* p = TPiece::First()) delete p;
+}
+
+void TPuzzle::ShowArea(const Rect& r) {
+    const Rect onImage = r.Offset(boardLeft_, boardTop_);
+    boardImage_.Picture().Copy(onImage, workBoard_, r.left, r.top, plat::RasterOp::SrcCopy);
+    boardImage_.RepaintNow(onImage);
+}
+
+void TPuzzle::MouseDown(int x, int y) {
+    lastX_ = x;
+    lastY_ = y;
+    const int bx = x - boardLeft_, by = y - boardTop_;
+    if (bx < 0 || bx > boardWidth_ - 1 || by < 0 || by > boardHeight_ - 1) return;
+    dragged_ = TPiece::PieceAt(bx, by);
+    if (!dragged_) return;
+    plat::SoundService::Get().Play("PICK");
+    const Rect r = dragged_->BringToFront();
+    // Keeps the grip point under the pointer while the piece's left edge stays within
+    // 0 .. BoardWidth - width - 1 (and likewise vertically); right/bottom are exclusive.
+    const Point origin = boardImage_.ScreenOrigin();
+    Rect clip;
+    clip.left = origin.x + boardLeft_ + bx - r.left;
+    clip.top = origin.y + boardTop_ + by - r.top;
+    clip.right = clip.left + boardWidth_ - r.Width();
+    clip.bottom = clip.top + boardHeight_ - r.Height();
+    ShowArea(r);
+    plat::PointerConfinement::Get().Clip(clip);
+    plat::CursorService::Get().SetCursor(plat::crGrabHand);
+}
+
+void TPuzzle::MouseMove(int x, int y) {
+    if (dragged_) {
+        ShowArea(dragged_->MoveBy(x - lastX_, y - lastY_));
+        lastX_ = x;
+        lastY_ = y;
+        return;
+    }
+    plat::CursorService& cursors = plat::CursorService::Get();
+    const int wanted = TPiece::PieceAt(x - boardLeft_, y - boardTop_) ? plat::crHand : plat::crDefault;
+    if (cursors.CurrentCursor() != wanted) cursors.SetCursor(wanted);
+}
+
+void TPuzzle::MouseUp(int, int) {
+    if (!dragged_) return;
+    ShowArea(dragged_->Drop());
+    plat::CursorService::Get().SetCursor(plat::crDefault);
+    plat::PointerConfinement::Get().Release();
+    dragged_ = nullptr;
+    if (TPiece::AllFixed()) OnStop(*this);
+}
+
+void TPuzzle::Deal() {
+    plat::SoundService& sounds = plat::SoundService::Get();
+    sounds.PlayLooped("DEAL");
+    for (TPiece* p = TPiece::First(); p; p = p->Next()) p->Scatter();
+    Redraw();
+    sounds.Stop();
+    OnStart(*this);
+}
+
+void TPuzzle::ComposeBare() {
+    workBoard_.Copy(workBoard_.Bounds(), cleanBoard_, 0, 0, plat::RasterOp::SrcCopy);
+}
+
+void TPuzzle::ShowWholeBoard() {
+    boardImage_.Picture().Copy(Rect::FromSize(boardLeft_, boardTop_, boardWidth_, boardHeight_), workBoard_, 0,
+                               0, plat::RasterOp::SrcCopy);
+    boardImage_.Changed();
+}
+
+void TPuzzle::Redraw() {
+    ComposeBare();
+    workBoard_.FrameRect(pictureFrame_, plat::kWhite);
+    for (TPiece* p = TPiece::First(); p; p = p->Next()) p->Draw();
+    ShowWholeBoard();
+}
+
+void TPuzzle::ShowSolution() {
+    ComposeBare();
+    for (TPiece* p = TPiece::First(); p; p = p->Next()) p->DrawAtHome();
+    ShowWholeBoard();
+}
+
+void TPuzzle::ShowEmpty() {
+    ComposeBare();
+    ShowWholeBoard();
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The board of one game: the scaled picture, the bare and the work board, and (through
+// TPiece's class-wide list) the pieces. It draws into a BoardImage owned by the game window
+// and reports back through OnStart (a deal has finished) and OnStop (the last loose piece
+// was fixed). One board at a time: destroy the old one before building the next.
+#include <functional>
+
+#include "BoardImage.h"
+#include "Piece.h"
+#include "platform/Bitmap.h"
+#include "platform/Geometry.h"
+
+class TPuzzle {
+public:
+    using Callback = std::function<void(TPuzzle&)>;
+
+    // The board is the rectangle (boardLeft, boardTop, boardWidth x boardHeight) of the board
+    // image, whose pixels there must show the bare backdrop now. The picture is scaled to fit
+    // (never enlarged), cut by outline style 0, 1 or 2 (any other style gives no pieces) into
+    // columns x rows pieces (each 1 to 30), centred; every piece lies fixed at home. Nothing
+    // is drawn. Throws plat::ImageError for an empty picture.
+    TPuzzle(int boardLeft, int boardTop, int boardWidth, int boardHeight, BoardImage& boardImage,
+            const plat::Bitmap& picture, int style, int columns, int rows);
+    ~TPuzzle();
+    TPuzzle(const TPuzzle&) = delete;
+    TPuzzle& operator=(const TPuzzle&) = delete;
+
+    // Mouse events of the board image, in board-image coordinates.
+    void MouseDown(int x, int y);
+    void MouseMove(int x, int y);
+    void MouseUp(int x, int y);
+
+    // Scatters every piece (sound DEAL looping meanwhile), redraws, then OnStart.
+    void Deal();
+    // The board with every piece where it lies, and the picture's frame.
+    void Redraw();
+    // Every piece at home; positions and order unchanged, so Redraw resumes the game.
+    void ShowSolution();
+    // The bare board.
+    void ShowEmpty();
+    // Puts board rectangle r on screen now.
+    void ShowArea(const plat::Rect& r);
+
+    // Called with the board; no-ops until the owner sets them.
+    Callback OnStop;
+    Callback OnStart;
+
+    int Columns() const { return columns_; }
+    int Rows() const { return rows_; }
+    // Board rectangle of the cut picture (empty for a board without pieces).
+    plat::Rect PictureFrame() const { return pictureFrame_; }
+    int BoardLeft() const { return boardLeft_; }
+    int BoardTop() const { return boardTop_; }
+    int BoardWidth() const { return boardWidth_; }
+    int BoardHeight() const { return boardHeight_; }
+    TPiece* Dragged() const { return dragged_; }
+    int LastX() const { return lastX_; }
+    int LastY() const { return lastY_; }
+    const plat::Bitmap& Picture() const { return picture_; }
+    const plat::Bitmap& WorkBoard() const { return workBoard_; }
+    const plat::Bitmap& CleanBoard() const { return cleanBoard_; }
+
+private:
+    // Copies the whole work board into the board image and lets it repaint as usual.
+    void ShowWholeBoard();
+    void ComposeBare();
+
+    plat::Bitmap cleanBoard_;
+    plat::Bitmap workBoard_;
+    BoardImage& boardImage_;
+    plat::Bitmap picture_;
+    int boardLeft_, boardTop_;
+    int boardWidth_, boardHeight_;
+    int lastX_ = 0, lastY_ = 0;
+    int columns_, rows_;
+    TPiece* dragged_ = nullptr;
+    plat::Rect pictureFrame_;
+};
+
+// The picture's size on a board: scaled by the smaller single-precision ratio, truncated,
+// never enlarged.
+struct ScaledSize {
+    int width;
+    int height;
+    friend bool operator==(const ScaledSize&, const ScaledSize&) = default;
+};
+ScaledSize ScalePictureToBoard(int pictureWidth, int pictureHeight, int boardWidth, int boardHeight);
