@@ -1,0 +1,133 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "GameClock.h"
+#include "GameGeometry.h"
+#include "platform/Bitmap.h"
+#include "puzzle/BoardImage.h"
+
+class QLabel;
+class QTimer;
+class PuzzleHost;
+class TPuzzle;
+
+// A widget that paints a bitmap at its own size, one to one.
+class TBitmapImage : public QWidget {
+public:
+    explicit TBitmapImage(QWidget* parent);
+    plat::Bitmap& Bitmap() { return bitmap_; }
+    // Takes the picture and the picture's size.
+    void SetPicture(plat::Bitmap picture);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+    plat::Bitmap bitmap_;
+};
+
+// The 800x600 playing surface: the backdrop, into which the board draws itself. Passes its
+// pointer events on in its own coordinates (those of the layout).
+class TPracObr : public TBitmapImage, public BoardImage {
+public:
+    explicit TPracObr(QWidget* parent);
+
+    plat::Bitmap& Picture() override { return bitmap_; }
+    void RepaintNow(const plat::Rect& r) override;
+    void Changed() override;
+    plat::Point ScreenOrigin() const override;
+
+    std::function<void(Qt::MouseButton, int, int)> OnMouseDown;
+    std::function<void(int, int)> OnMouseMove;
+    std::function<void(Qt::MouseButton, int, int)> OnMouseUp;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+// A lit menu item: hidden until the pointer enters it. Once shown it lies above the playing
+// surface and takes the pointer's events, so the surface hears no movement until the pointer
+// has left it again; a click on it is reported through OnClick.
+class TMenuImage : public TBitmapImage {
+public:
+    explicit TMenuImage(QWidget* parent);
+    std::function<void()> OnClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    bool pressed_ = false;
+};
+
+// The full-screen jigsaw game: the 800x600 layout centred on black, one board at a time, the
+// image menu, the clock and the preview.
+class TFormPuzzle : public QDialog {
+public:
+    // Decodes the picture, the backdrop and the menu images and builds the board; a file
+    // that fails throws plat::Error and no window results. Opens with the picture assembled.
+    TFormPuzzle(PuzzleHost& host, QWidget* owner);
+    ~TFormPuzzle() override;
+
+    static constexpr int BoardLeft = kBoardLeft;
+    static constexpr int BoardTop = kBoardTop;
+    static constexpr int BoardWidth = kBoardWidth;
+    static constexpr int BoardHeight = kBoardHeight;
+
+    // Components, bottom to top.
+    TPracObr* PracObr = nullptr;
+    TMenuImage* novy = nullptr;      // new game
+    TMenuImage* zamichej = nullptr;  // deal
+    TMenuImage* ukaz = nullptr;      // preview
+    TMenuImage* konec = nullptr;     // end
+    QLabel* cas = nullptr;           // the clock
+    TMenuImage* volby = nullptr;     // options
+    QTimer* Timer1 = nullptr;        // clock tick
+    QTimer* Timer2 = nullptr;        // end of the preview
+    plat::Bitmap JPG;                // the picture being played
+
+    int OffsetX = 0;
+    int OffsetY = 0;
+    int Columns = 0;
+    int Rows = 0;
+    std::unique_ptr<TPuzzle> Board;
+    GameTiming Timing;  // clock counters, label text, timer states, PreviewDisabled
+
+    void OnCreate();
+    void PuzzOnClose();
+    void PracObrOnMouseDown(Qt::MouseButton button, int x, int y);
+    void PracObrOnMove(int x, int y);
+    void PracObrOnMouseUp(Qt::MouseButton button, int x, int y);
+    void ButOnClick(TMenuImage* sender);
+    bool HoverMenuImage(TMenuImage* image, int x, int y);
+    void NewGame();
+    void OnStart(TPuzzle& board);
+    void OnStop(TPuzzle& board);
+    void OnTimer();
+    void OnTim2();
+
+    bool PreviewRuns() const { return Timing.PreviewRunning; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QString PicturePath(const char* whenListEmpty) const;
+    void CreateBoard(const plat::Bitmap& picture);
+    void EndPreview();
+    void ApplyTiming();
+    void ReportPieces() const;
+    // A pointer position of the surface, held inside the pointer's confinement.
+    QPoint Confined(int x, int y) const;
+
+    PuzzleHost& host_;
+};
+
+// The game window while it is shown, else nullptr.
+extern TFormPuzzle* FormPuzzle;
