@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Fakes.h"
+#include "platform/Errors.h"
+#include "puzzle/Outlines.h"
+#include "puzzle/Puzzle.h"
+
+using plat::Bitmap;
+using plat::Rect;
+
+namespace {
+
+constexpr int kLeft = 190, kTop = 13, kWidth = 590, kHeight = 577;
+
+int CountPieces() {
+    int n = 0;
+    for (TPiece* p = TPiece::First(); p; p = p->Next()) ++n;
+    return n;
+}
+
+// A pixel of p's mask, in board coordinates, where p is the piece PieceAt finds.
+bool FindGrip(TPiece* p, int* bx, int* by) {
+    for (int y = 0; y < p->Height(); ++y)
+        for (int x = 0; x < p->Width(); ++x)
+            if (TPiece::PieceAt(p->X() + x, p->Y() + y) == p) {
+                *bx = p->X() + x;
+                *by = p->Y() + y;
+                return true;
+            }
+    return false;
+}
+
+class Board : public EngineTest {
+protected:
+    std::unique_ptr<TPuzzle> Build(const Bitmap& picture, int style, int columns, int rows) {
+        return std::make_unique<TPuzzle>(kLeft, kTop, kWidth, kHeight, image, picture, style, columns, rows);
+    }
+    // Presses on p, moves it so that it lies (dx, dy) off home, releases.
+    void DragHome(TPuzzle& board, TPiece* p, int dx, int dy) {
+        int bx, by;
+        ASSERT_TRUE(FindGrip(p, &bx, &by));
+        board.MouseDown(kLeft + bx, kTop + by);
+        ASSERT_EQ(board.Dragged(), p);
+        board.MouseMove(kLeft + bx + p->HomeX() + dx - p->X(), kTop + by + p->HomeY() + dy - p->Y());
+        board.MouseUp(0, 0);
+    }
+    // Board-image pixels inside the picture frame against the scaled picture.
+    void ExpectPictureAssembled(const TPuzzle& board) {
+        const Rect f = board.PictureFrame();
+        for (int y = f.top; y < f.bottom; ++y)
+            for (int x = f.left; x < f.right; ++x)
+                ASSERT_EQ(image.picture.Pixel(kLeft + x, kTop + y), board.Picture().Pixel(x - f.left, y - f.top))
+                    << "board pixel " << x << "," << y;
+    }
+};
+
+}  // namespace
+
+TEST(BoardScaling, FitsTheBoardWithoutEnlarging) {
+    struct Case {
+        int w, h;
+        ScaledSize expected;
+    } cases[] = {
+        {1024, 768, {590, 442}}, {800, 600, {590, 442}}, {640, 480, {590, 442}},
+        {768, 1024, {432, 577}}, {300, 1000, {173, 577}},
+        {1200, 1200, {576, 577}},  // single-precision ratio, then truncation
+        {591, 100, {590, 99}},     {400, 300, {400, 300}}, {590, 577, {590, 577}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ScalePictureToBoard(c.w, c.h, 590, 577), c.expected) << c.w << "x" << c.h;
+}
+
+TEST_F(Board, ConstructionScalesCentresAndCutsColumnMajor) {
+    const Bitmap before = image.picture;
+    auto board = Build(TestPicture(1024, 768), 1, 8, 6);
+    EXPECT_EQ(board->Picture().Width(), 590);
+    EXPECT_EQ(board->Picture().Height(), 442);
+    EXPECT_EQ(board->PictureFrame(), (Rect{3, 70, 587, 508}));
+    EXPECT_EQ(confinement.releases, 1);
+    ASSERT_EQ(CountPieces(), 48);
+    EXPECT_EQ(TPiece::First()->Next()->Points()[1], (plat::Point{0, 73}));  // column-major
+    EXPECT_EQ(TPiece::Last()->Points()[59], (plat::Point{584, 438}));
+    EXPECT_TRUE(TPiece::AllFixed());
+    EXPECT_EQ(image.picture.Image(), before.Image());  // nothing is drawn
+    // The bare board is the board area of the image as it was.
+    EXPECT_EQ(board->CleanBoard().Image(), before.Image().copy(kLeft, kTop, kWidth, kHeight));
+
+    // Before any drop, the masks at home cover every pixel of the cut rectangle.
+    const Rect f = board->PictureFrame();
+    for (int y = f.top; y < f.bottom; ++y)
+        for (int x = f.left; x < f.right; ++x) {
+            bool covered = false;
+            for (TPiece* p = TPiece::First(); p && !covered; p = p->Next())
+                covered = p->Mask().Pixel(x - p->HomeX(), y - p->HomeY()) == plat::kBlack;
+            ASSERT_TRUE(covered) << x << "," << y;
+        }
+
+    board.reset();
+    EXPECT_EQ(TPiece::First(), nullptr);
+    EXPECT_EQ(TPiece::Last(), nullptr);
+}
+
+TEST_F(Board, UnknownStyleGivesNoPieces) {
+    auto board = Build(TestPicture(300, 200), 3, 4, 4);
+    EXPECT_EQ(TPiece::First(), nullptr);
+    board->Deal();
+    board->Redraw();
+    board->MouseDown(kLeft + 10, kTop + 10);
+    EXPECT_EQ(board->Dragged(), nullptr);
+}
+
+TEST_F(Board, EmptyPictureIsRefused) {
+    EXPECT_THROW(Build(Bitmap(), 1, 8, 6), plat::ImageError);
+}
+
+// The strongest property: deal, drag every piece back to within snapping distance, and the
+// board shows the picture exactly, with OnStop called once, on the last drop.
+TEST_F(Board, DroppingEveryPieceHomeRestoresThePicture) {
+    struct Case {
+        int style, w, h, columns, rows;
+    } cases[] = {{1, 1024, 768, 8, 6}, {0, 1024, 768, 8, 6}, {2, 1024, 768, 8, 6},
+                 {1, 300, 1000, 5, 17}, {0, 400, 300, 13, 9}, {1, 800, 600, 30, 30}};
+    uint32_t seed = 11;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "style " << c.style << " grid " << c.columns << "x" << c.rows);
+        plat::SeedRandom(seed++);
+        auto board = Build(TestPicture(c.w, c.h), c.style, c.columns, c.rows);
+        int stops = 0, starts = 0;
+        board->OnStop = [&](TPuzzle& b) {
+            EXPECT_EQ(&b, board.get());
+            ++stops;
+        };
+        board->OnStart = [&](TPuzzle&) { ++starts; };
+        board->Deal();
+        EXPECT_EQ(starts, 1);
+        int i = 0;
+        while (!TPiece::AllFixed()) {
+            ASSERT_EQ(stops, 0);
+            TPiece* top = TPiece::Last();
+            ASSERT_TRUE(top->Loose());
+            DragHome(*board, top, i % 9 - 4, (i * 5) % 9 - 4);
+            ASSERT_FALSE(top->Loose()) << "piece " << i;
+            ++i;
+        }
+        EXPECT_EQ(i, c.columns * c.rows);
+        EXPECT_EQ(stops, 1);
+        ExpectPictureAssembled(*board);
+    }
+}
+
+TEST_F(Board, DealOnACompletedBoardStartsAgain) {
+    plat::SeedRandom(5);
+    auto board = Build(TestPicture(400, 300), 1, 3, 2);
+    int starts = 0;
+    board->OnStart = [&](TPuzzle&) { ++starts; };
+    board->Deal();
+    while (!TPiece::AllFixed()) DragHome(*board, TPiece::Last(), 0, 0);
+    sounds.events.clear();
+    board->Deal();
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(sounds.events, (std::vector<std::string>{"loop DEAL", "stop"}));
+    for (TPiece* p = TPiece::First(); p; p = p->Next()) {
+        EXPECT_TRUE(p->Loose());
+        // The edge line: the outline's pixels are black in the image.
+        const plat::Point corner = p->Points()[1];
+        int minX = p->Points()[0].x, minY = p->Points()[0].y;
+        for (int k = 0; k < p->PointCount(); ++k) {
+            minX = std::min(minX, p->Points()[k].x);
+            minY = std::min(minY, p->Points()[k].y);
+        }
+        EXPECT_EQ(p->Image().Pixel(corner.x - minX, corner.y - minY), plat::kBlack);
+    }
+}
+
+TEST_F(Board, SolutionThenRedrawGivesTheSameScreen) {
+    plat::SeedRandom(9);
+    auto board = Build(TestPicture(1024, 768), 1, 8, 6);
+    board->Deal();
+    DragHome(*board, TPiece::Last(), 1, 1);  // one fixed, the rest loose
+    const Bitmap before = image.picture;
+    board->ShowSolution();
+    EXPECT_NE(image.picture.Image(), before.Image());
+    board->Redraw();
+    EXPECT_EQ(image.picture.Image(), before.Image());
+    board->ShowEmpty();
+    EXPECT_EQ(image.picture.Image().copy(kLeft, kTop, kWidth, kHeight), board->CleanBoard().Image());
+}
+
+// One piece of style 2 (its mask is its whole rectangle) on a board of its own.
+class SinglePiece : public Board {
+protected:
+    void SetUp() override {
+        board = Build(TestPicture(100, 80), 2, 1, 1);
+        piece = TPiece::First();
+        ScopedRandomSource corner{[] { return 0u; }};
+        board->Deal();  // to (0, 0)
+    }
+    void Drag(int fromX, int fromY, int dx, int dy) {
+        board->MouseDown(fromX, fromY);
+        board->MouseMove(fromX + dx, fromY + dy);
+        board->MouseUp(0, 0);
+    }
+    std::unique_ptr<TPuzzle> board;
+    TPiece* piece = nullptr;
+};
+
+TEST_F(SinglePiece, SnapsAtFourPixelsOffButNotAtFive) {
+    struct Case {
+        int dx, dy;
+        bool snaps;
+    } cases[] = {{-4, -4, true}, {3, 2, true}, {4, 4, true}, {5, 0, false}, {0, -5, false}, {-5, 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.dx << "," << c.dy);
+        ScopedRandomSource corner{[] { return 0u; }};
+        board->Deal();
+        sounds.events.clear();
+        Drag(kLeft + 1, kTop + 1, piece->HomeX() + c.dx, piece->HomeY() + c.dy);
+        EXPECT_EQ(sounds.events, (std::vector<std::string>{"PICK", c.snaps ? "DROPFIX" : "DROP"}));
+        EXPECT_EQ(piece->Loose(), !c.snaps);
+        EXPECT_EQ(piece->X(), piece->HomeX() + (c.snaps ? 0 : c.dx));
+        EXPECT_EQ(cursors.current, plat::crDefault);
+        EXPECT_FALSE(confinement.clip.has_value());
+        EXPECT_EQ(board->Dragged(), nullptr);
+    }
+}
+
+TEST_F(SinglePiece, PressesOutsideTheBoardPickNothing) {
+    // Move the piece flush with the board's right edge.
+    Drag(kLeft + 1, kTop + 1, kWidth - piece->Width(), 0);
+    ASSERT_EQ(piece->X() + piece->Width(), kWidth);
+    sounds.events.clear();
+    cursors.sets.clear();
+    board->MouseDown(kLeft + kWidth, kTop + 5);  // bx = BoardWidth
+    EXPECT_EQ(board->Dragged(), nullptr);
+    EXPECT_EQ(board->LastX(), kLeft + kWidth);
+    board->MouseDown(kLeft - 1, kTop + 5);  // bx = -1
+    EXPECT_EQ(board->Dragged(), nullptr);
+    EXPECT_EQ(board->LastX(), kLeft - 1);
+    EXPECT_TRUE(sounds.events.empty());
+    EXPECT_TRUE(cursors.sets.empty());
+    board->MouseDown(kLeft + kWidth - 1, kTop + 5);  // bx = BoardWidth - 1
+    EXPECT_EQ(board->Dragged(), piece);
+    EXPECT_EQ(sounds.events, std::vector<std::string>{"PICK"});
+    EXPECT_EQ(cursors.current, plat::crGrabHand);
+}
+
+TEST_F(SinglePiece, ConfinementKeepsTheDraggedPieceInsideTheBoard) {
+    image.origin = {100, 50};
+    const int gripX = 7, gripY = 9;
+    board->MouseDown(kLeft + gripX, kTop + gripY);
+    ASSERT_TRUE(confinement.clip.has_value());
+    const Rect clip = *confinement.clip;
+    EXPECT_EQ(clip, (Rect{100 + kLeft + gripX, 50 + kTop + gripY, 100 + kLeft + gripX + kWidth - piece->Width(),
+                          50 + kTop + gripY + kHeight - piece->Height()}));
+    // The window hands the board confined pointer positions.
+    auto moveTo = [&](int screenX, int screenY) {
+        const plat::Point p = confinement.Confine({screenX, screenY});
+        board->MouseMove(p.x - image.origin.x, p.y - image.origin.y);
+    };
+    moveTo(100000, 100000);
+    EXPECT_EQ(piece->X(), kWidth - piece->Width() - 1);
+    EXPECT_EQ(piece->Y(), kHeight - piece->Height() - 1);
+    moveTo(-100000, -100000);
+    EXPECT_EQ(piece->X(), 0);
+    EXPECT_EQ(piece->Y(), 0);
+    // Each step puts exactly the changed rectangle on screen.
+    EXPECT_EQ(image.repaints.back(), (Rect{0, 0, kWidth - 1, kHeight - 1}).Offset(kLeft, kTop));
+}
+
+TEST_F(Board, DegeneratePiecesOfATinyPictureDoNotBreakTheBoard) {
+    auto board = Build(TestPicture(10, 10), 1, 30, 30);
+    EXPECT_EQ(CountPieces(), 900);
+    board->Deal();
+    board->ShowSolution();
+    board->Redraw();
+    for (int x = 0; x < kWidth; x += 37) board->MouseDown(kLeft + x, kTop + x % kHeight);
+    board->MouseUp(0, 0);
+    EXPECT_FALSE(TPiece::AllFixed());
+}
