@@ -1,6 +1,7 @@
 #include "Outlines.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/Random.h"
 
@@ -130,18 +131,47 @@ int OutlinePointCount(int style) {
     }
 }
 
+namespace {
+
+// Bernstein weights of one parameter, formed in double left to right exactly as the sum
+// u*u*u*P0 + 3*u*u*t*P1 + 3*u*t*t*P2 + t*t*t*P3 would form them, so precomputing them
+// changes no bit of the result.
+struct Weights {
+    double w[4];
+};
+
+Weights WeightsAt(int i, int n) {
+    const float t = float(i) / float(n - 1);
+    const float u = 1.0f - t;  // rounded to single precision, like t
+    const double U = u, T = t;
+    return {{U * U * U, 3 * U * U * T, 3 * U * T * T, T * T * T}};
+}
+
+// Single-precision coordinate, truncated toward zero (not rounded).
+int Coordinate(const Weights& k, int p0, int p1, int p2, int p3) {
+    const double sum = k.w[0] * p0 + k.w[1] * p1 + k.w[2] * p2 + k.w[3] * p3;
+    return int(static_cast<float>(sum));
+}
+
+// The generators always sample 10 points.
+constexpr int kSamples = 10;
+const Weights* TenWeights() {
+    static const auto table = [] {
+        std::array<Weights, kSamples> w{};
+        for (int i = 0; i < kSamples; ++i) w[size_t(i)] = WeightsAt(i, kSamples);
+        return w;
+    }();
+    return table.data();
+}
+
+}  // namespace
+
 void SampleBezier(const Point ctrl[4], Point* out, int n) {
-    // Single-precision coordinate, truncated toward zero (not rounded).
-    auto coord = [](float u, float t, int p0, int p1, int p2, int p3) {
-        const long double U = u, T = t;
-        const long double sum = U * U * U * p0 + 3 * U * U * T * p1 + 3 * U * T * T * p2 + T * T * T * p3;
-        return int(static_cast<float>(sum));
-    };
+    const Weights* table = n == kSamples ? TenWeights() : nullptr;
     for (int i = 0; i < n; ++i) {
-        const float t = float(i) / float(n - 1);
-        const float u = 1.0f - t;
-        out[i] = {coord(u, t, ctrl[0].x, ctrl[1].x, ctrl[2].x, ctrl[3].x),
-                  coord(u, t, ctrl[0].y, ctrl[1].y, ctrl[2].y, ctrl[3].y)};
+        const Weights k = table ? table[i] : WeightsAt(i, n);
+        out[i] = {Coordinate(k, ctrl[0].x, ctrl[1].x, ctrl[2].x, ctrl[3].x),
+                  Coordinate(k, ctrl[0].y, ctrl[1].y, ctrl[2].y, ctrl[3].y)};
     }
 }
 

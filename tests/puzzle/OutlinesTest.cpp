@@ -114,13 +114,14 @@ TEST(Outlines, SingleCellIsARectangle) {
 TEST(Outlines, EveryGridStaysInsideAndSharesEdgesExactly) {
     const std::tuple<int, int> pictures[] = {{590, 442}, {173, 577}, {61, 47}};
     uint32_t seed = 1;
+    Buffer b;
     for (int style : {0, 1, 2}) {
         const int n = OutlinePointCount(style), e = (n - 2) / 4;
         for (auto [w, h] : pictures) {
             for (int columns = 1; columns <= 30; ++columns) {
                 for (int rows = 1; rows <= 30; ++rows) {
                     plat::SeedRandom(seed++);
-                    const Buffer b = Generate(style, w, h, columns, rows);
+                    GenerateOutlines(style, b.points.get(), w, h, columns, rows);
                     const int cw = w / columns, ch = h / rows;
                     const auto where = [&](int c, int r) {
                         return ::testing::Message() << "style " << style << " " << w << "x" << h << " grid "
