@@ -1,0 +1,66 @@
+#pragma once
+// The asset families of the media generator, one function each. Every function draws its
+// assets deterministically and writes them below the given folder; false means a file
+// could not be written (the reason is printed).
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace media {
+
+// Colours of one album's look; every scene draws only from these.
+struct Palette {
+    QColor skyTop, skyBottom, sun;
+    std::array<QColor, 3> hills;    // far to near
+    std::array<QColor, 3> foliage;  // dark, mid, light
+    std::array<QColor, 6> accents;  // flowers, sails, roofs, tiles
+    QColor earth, wood, water, wall, cloth;
+};
+Palette goldenPalette();  // the fair album: honey, wheat, peach, amber
+Palette deepPalette();    // the dark album: chestnut, burgundy, forest green
+
+enum class Scene { Countryside, Harbour, StillLife, Mosaic, Town, Meadow, Lake };
+QImage drawScene(Scene scene, int width, int height, const Palette& palette, uint64_t seed);
+
+// Places in the 800x600 game layout (the lit menu images are cut out of these rectangles).
+struct MenuItem {
+    const char* file;     // below data/
+    const char* caption;  // UTF-8
+    QRect rect;
+};
+extern const std::array<MenuItem, 5> kMenuItems;
+inline constexpr QRect kBoardRect{190, 13, 590, 577};
+inline constexpr QRect kClockRect{57, 297, 90, 28};
+
+// The promotional picture's link places and their captions.
+inline constexpr QRect kShopLinkRect{240, 382, 230, 20};
+inline constexpr QRect kSiteLinkRect{240, 443, 230, 20};
+extern const char* const kShopCaption;
+extern const char* const kSiteCaption;
+
+// Renderings shared by the writers and the contact sheet.
+QImage renderBackdrop(int litIndex);  // -1: every menu item unlit
+QImage renderPromo(bool shopLit, bool siteLit);
+QImage renderLinkCaption(bool shop);
+QImage renderWelcome();
+QImage renderButton(int index);  // 35x32, alpha is the mask
+
+// Beside the executable.
+bool makeAlbums(const QString& binDir);
+bool makeGameSkins(const QString& binDir);
+bool makePromoPictures(const QString& binDir);
+// Into the resource folder.
+bool makeTexture(const QString& resDir);
+bool makeTreeIcons(const QString& resDir);
+bool makeButtons(const QString& resDir);
+bool makeLinkCaptions(const QString& resDir);
+bool makeCursors(const QString& resDir);
+bool makeAppIcon(const QString& resDir);
+bool makeSounds(const QString& resDir);
+// A contact sheet of everything, for people to look at.
+bool makeComposite(const QString& binDir, const QString& resDir, const QString& outPng);
+
+}  // namespace media

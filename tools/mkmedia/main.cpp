@@ -1,0 +1,32 @@
+// mkmedia: draws the program's pictures, skins, icons, cursors and sounds.
+//   mkmedia files DIR       album folders and data/ (beside the executable)
+//   mkmedia resources DIR   the files the resource library compiles in
+//   mkmedia composite BIN RES OUT.png   a contact sheet of all of it
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstring>
+
+#include "Media.h"
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);  // fonts and image writers need it
+    const auto usage = [] {
+        std::fprintf(stderr, "usage: mkmedia files DIR | resources DIR | composite BIN RES OUT.png\n");
+        return 2;
+    };
+    if (argc < 3) return usage();
+    const QString dir = QString::fromLocal8Bit(argv[2]);
+    bool ok = false;
+    if (std::strcmp(argv[1], "files") == 0) {
+        ok = media::makeAlbums(dir) & media::makeGameSkins(dir) & media::makePromoPictures(dir);
+    } else if (std::strcmp(argv[1], "resources") == 0) {
+        ok = media::makeTexture(dir) & media::makeTreeIcons(dir) & media::makeButtons(dir) &
+             media::makeLinkCaptions(dir) & media::makeCursors(dir) & media::makeAppIcon(dir) &
+             media::makeSounds(dir);
+    } else if (std::strcmp(argv[1], "composite") == 0 && argc == 5) {
+        ok = media::makeComposite(dir, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+    } else {
+        return usage();
+    }
+    return ok ? 0 : 1;
+}
