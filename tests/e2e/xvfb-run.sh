@@ -18,7 +18,7 @@ xvfb=$!
 runtime=$(mktemp -d /tmp/prohlizec-e2e.XXXXXX)
 chmod 700 "$runtime"
 cleanup() {
-  pkill -KILL -f "$PROHLIZEC_BIN" -U "$(id -u)" -P $$ 2>/dev/null || true
+  pkill -KILL -f "$PROHLIZEC_BIN" 2>/dev/null || true
   kill "${wm:-}" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
