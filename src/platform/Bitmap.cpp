@@ -223,6 +223,15 @@ void Bitmap::DrawTransparent(int x, int y, const Bitmap& src, Color key) {
 
 void Bitmap::Polygon(const Point* pts, int n, Color brush, Color pen) {
     if (pts == nullptr || n < 2 || IsEmpty()) return;
+    FillPolygon(pts, n, brush);
+    Polyline(pts, n, pen);
+    // The closing side back to the first point.
+    const Point closing[2] = {pts[n - 1], pts[0]};
+    Polyline(closing, 2, pen);
+}
+
+void Bitmap::FillPolygon(const Point* pts, int n, Color brush) {
+    if (pts == nullptr || n < 3 || IsEmpty()) return;
     std::vector<std::pair<int, int>> crossings;
     crossings.reserve(size_t(n) * 8);
     if (FitsNarrow(pts, n))
@@ -237,10 +246,6 @@ void Bitmap::Polygon(const Point* pts, int n, Color brush, Color pen) {
         const int to = crossings[i + 1].second;
         if (to > from) std::fill_n(Row(y) + from, to - from, brush);
     }
-    Polyline(pts, n, pen);
-    // The closing side back to the first point.
-    const Point closing[2] = {pts[n - 1], pts[0]};
-    Polyline(closing, 2, pen);
 }
 
 void Bitmap::Polyline(const Point* pts, int n, Color pen) {
@@ -264,8 +269,9 @@ void Bitmap::Polyline(const Point* pts, int n, Color pen) {
         const int64_t minorDelta = xMajor ? ady : adx;
         const int64_t majorLimit = xMajor ? w : h;
         const int64_t minorLimit = xMajor ? h : w;
-        // Step i lies at major0 + sMajor*i and minor0 + sMinor*floor((2*i*minorDelta + steps) /
-        // (2*steps)), i.e. the minor offset rounded to nearest. Clip the steps to those whose
+        // Step i lies at major0 + sMajor*i and minor0 + sMinor*floor((2*i*minorDelta + steps - 1) /
+        // (2*steps)): the minor offset rounded to nearest, halves toward the start point, as the
+        // classic integer line does. Clip the steps to those whose
         // major coordinate is inside, so a line far outside costs nothing.
         int64_t iFrom, iTo;  // [iFrom, iTo)
         if (sMajor > 0) {
@@ -279,7 +285,7 @@ void Bitmap::Polyline(const Point* pts, int n, Color pen) {
         iTo = std::min<int64_t>(iTo, steps);
         if (iFrom >= iTo) continue;
         const int64_t den = 2 * steps;
-        const __int128 num0 = __int128(2) * iFrom * minorDelta + steps;
+        const __int128 num0 = __int128(2) * iFrom * minorDelta + steps - 1;
         int64_t q = int64_t(num0 / den);
         int64_t rem = int64_t(num0 % den);
         for (int64_t i = iFrom; i < iTo; ++i) {

@@ -64,6 +64,9 @@ public:
     // Filled polygon through pts[0..n-1] (closed implicitly) in the brush colour, then a
     // 1-pixel pen along the outline, so the outline's own pixels belong to the inside.
     void Polygon(const Point* pts, int n, Color brush, Color pen);
+    // The fill of Polygon alone (alternate rule; a pixel is inside when its centre is, ties
+    // going to the left and top edges), so polygons sharing an edge split its pixels exactly.
+    void FillPolygon(const Point* pts, int n, Color brush);
     // Lines pts[0]->pts[1]->...->pts[n-1]; each line excludes its end point; zero-length
     // segments draw nothing.
     void Polyline(const Point* pts, int n, Color pen);
