@@ -358,6 +358,18 @@ void TFormPuzzle::ApplyTiming() {
     if (cas->text() != label) cas->setText(label);
 }
 
+// For the end-to-end test (PROHLIZEC_E2E=1): after each deal, one line per piece in drawing
+// order with its home and its place, both top-left corners in screen coordinates, and its
+// size. The centre of that rectangle lies on the piece.
 void TFormPuzzle::ReportPieces() const {
-    // filled in once the engine exposes its pieces
+    if (qgetenv("PROHLIZEC_E2E") != "1") return;
+    const plat::Point origin = PracObr->ScreenOrigin();
+    const int left = origin.x + BoardLeft;
+    const int top = origin.y + BoardTop;
+    int i = 0;
+    for (const TPiece* p = TPiece::First(); p; p = p->Next(), ++i) {
+        std::printf("piece %d home %d %d at %d %d size %d %d\n", i, left + p->HomeX(),
+                    top + p->HomeY(), left + p->X(), top + p->Y(), p->Width(), p->Height());
+    }
+    std::fflush(stdout);
 }

@@ -1,0 +1,165 @@
+#pragma once
+// Recording stand-ins for the desktop services, a scripted browser, and a program folder
+// with small skin and album pictures, for driving the game window headless.
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/PuzzleHost.h"
+#include "platform/Services.h"
+
+class RecordingSounds : public plat::SoundService {
+public:
+    using Clock = std::chrono::steady_clock;
+    struct Played {
+        std::string name;
+        Clock::time_point at;
+    };
+    std::vector<Played> played;
+
+    void Play(const std::string& name) override { played.push_back({name, Clock::now()}); }
+    void PlayLooped(const std::string& name) override { Play(name); }
+    void Stop() override {}
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& p : played) names.push_back(p.name);
+        return names;
+    }
+    int Count(const std::string& name) const {
+        return int(std::count_if(played.begin(), played.end(), [&](const Played& p) { return p.name == name; }));
+    }
+};
+
+class RecordingCursors : public plat::CursorService {
+public:
+    std::vector<int> set;
+    std::map<int, std::string> registered;
+    int current = plat::crDefault;
+
+    void SetCursor(int number) override {
+        set.push_back(number);
+        current = number;
+    }
+    int CurrentCursor() const override { return current; }
+    void RegisterCursor(int number, const std::string& name) override { registered[number] = name; }
+};
+
+// Clamps like the real confinement, right and bottom exclusive.
+class RecordingConfinement : public plat::PointerConfinement {
+public:
+    std::optional<plat::Rect> clip;
+    int releases = 0;
+
+    void Clip(const plat::Rect& r) override { clip = r; }
+    void Release() override {
+        clip.reset();
+        ++releases;
+    }
+    std::optional<plat::Rect> Current() const override { return clip; }
+    plat::Point Confine(plat::Point p) override {
+        if (!clip) return p;
+        return {std::clamp(p.x, clip->left, clip->right - 1), std::clamp(p.y, clip->top, clip->bottom - 1)};
+    }
+};
+
+class RecordingMessages : public plat::MessageService {
+public:
+    struct Box {
+        QString text, caption;
+        plat::MessageIcon icon;
+    };
+    std::vector<Box> shown;
+    plat::MessageAnswer Show(const QString& text, const QString& caption, plat::MessageButtons,
+                             plat::MessageIcon icon) override {
+        shown.push_back({text, caption, icon});
+        return plat::MessageAnswer::Ok;
+    }
+};
+
+// A program folder: data/ with the backdrop, the five menu images and the two fallback
+// pictures, and the two demonstration albums with a few pictures each.
+class FixtureFolder {
+public:
+    FixtureFolder() {
+        QDir root(dir_.path());
+        root.mkpath("data");
+        root.mkpath("Blondyny");
+        root.mkpath("Brunety");
+        Write("data/Puzz800.jpm", 800, 600, Qt::darkBlue);
+        Write("data/np800.jpm", 100, 40, Qt::red);
+        Write("data/vp800.jpm", 70, 30, Qt::green);
+        Write("data/mp800.jpm", 100, 40, Qt::yellow);
+        Write("data/op800.jpm", 110, 40, Qt::cyan);
+        Write("data/kp800.jpm", 100, 40, Qt::magenta);
+        Write("data/Kav4.jpm", 640, 480, Qt::gray);
+        Write("data/Kav4STARTUP.jpm", 320, 240, Qt::gray);
+        Write("Blondyny/Blondyna01.jpm", 400, 300, Qt::darkRed);
+        Write("Blondyny/Blondyna02.jpm", 300, 400, Qt::darkGreen);
+        Write("Brunety/Bruneta01.jpm", 240, 240, Qt::darkYellow);
+    }
+    QString Path() const { return dir_.path() + '/'; }
+    QString File(const QString& name) const { return Path() + name; }
+
+    // A picture with some structure, so pieces differ from the board.
+    void Write(const QString& name, int w, int h, QColor base) const {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(base);
+        QPainter p(&image);
+        p.setPen(Qt::white);
+        for (int x = 0; x < w; x += 16) p.drawLine(x, 0, w - x, h);
+        p.end();
+        image.save(File(name), "JPG");
+    }
+    void WriteGarbage(const QString& name) const {
+        QFile f(File(name));
+        f.open(QIODevice::WriteOnly);
+        f.write("this is not a picture at all");
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The browser as the game sees it; PickRandomPicture takes the next scripted album.
+class FakeHost : public PuzzleHost {
+public:
+    explicit FakeHost(const FixtureFolder& folder) : folder_(folder) { Select("Blondyny", {"Blondyna01.jpm", "Blondyna02.jpm"}, 0); }
+
+    void Select(const QString& album, QStringList pictures, int selected) {
+        album_ = album.isEmpty() ? QString() : folder_.Path() + album + '/';
+        pictures_ = std::move(pictures);
+        selected_ = selected;
+    }
+
+    QWidget* HostWindow() override { return nullptr; }
+    QString ProgramFolder() const override { return folder_.Path(); }
+    QString AlbumFolder() const override { return album_; }
+    int PictureCount() const override { return int(pictures_.size()); }
+    int SelectedPicture() const override { return selected_; }
+    QString PictureText(int index) const override { return pictures_.at(index); }
+    int PuzzleGridSize() const override { return gridSize; }
+    int PuzzlePieceStyle() const override { return 1; }
+    void PickRandomPicture() override {
+        ++randomPicks;
+        Select("Brunety", {"Bruneta01.jpm"}, 0);
+    }
+    void ShowPromotionalScreen() override { ++promotions; }
+
+    int gridSize = 8;
+    int randomPicks = 0;
+    int promotions = 0;
+
+private:
+    const FixtureFolder& folder_;
+    QString album_;
+    QStringList pictures_;
+    int selected_ = 0;
+};

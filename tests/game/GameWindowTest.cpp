@@ -1,0 +1,427 @@
+// The game window driven headless: real board, recording services, scripted browser.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <memory>
+
+#include "GameFixture.h"
+#include "game/Okno4.h"
+#include "game/PuzzleStart.h"
+#include "platform/Errors.h"
+#include "platform/JpegImage.h"
+#include "platform/PictureFormats.h"
+#include "puzzle/Piece.h"
+#include "puzzle/Puzzle.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class GameWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        plat::RegisterPictureFormat("jpm", "JPEG", [](const QString& path) { return plat::DecodeJpegFile(path); });
+    }
+
+    std::unique_ptr<TFormPuzzle> Open() { return std::make_unique<TFormPuzzle>(host, nullptr); }
+
+    // Layout point at the centre of a piece's rectangle, which lies on the piece.
+    static QPoint Centre(const TPiece* p) {
+        return {TFormPuzzle::BoardLeft + p->X() + p->Width() / 2, TFormPuzzle::BoardTop + p->Y() + p->Height() / 2};
+    }
+    static QPoint MenuPoint(const TMenuImage* m) { return m->pos() + QPoint(5, 5); }
+
+    // Picks the top piece, drags it (dx, dy) off its home and releases it there.
+    void DragNearHome(TFormPuzzle& form, int dx, int dy) {
+        TPiece* piece = TPiece::Last();
+        const QPoint grip = Centre(piece);
+        form.PracObrOnMouseDown(Qt::LeftButton, grip.x(), grip.y());
+        ASSERT_EQ(form.Board->Dragged(), piece);
+        form.PracObrOnMove(form.Board->LastX() + piece->HomeX() + dx - piece->X(),
+                           form.Board->LastY() + piece->HomeY() + dy - piece->Y());
+        form.PracObrOnMouseUp(Qt::LeftButton, form.Board->LastX(), form.Board->LastY());
+    }
+
+    FixtureFolder folder;
+    FakeHost host{folder};
+    RecordingSounds sounds;
+    RecordingCursors cursors;
+    RecordingConfinement confinement;
+    RecordingMessages messages;
+    plat::ScopedService<plat::SoundService> soundGuard{&sounds};
+    plat::ScopedService<plat::CursorService> cursorGuard{&cursors};
+    plat::ScopedService<plat::PointerConfinement> confinementGuard{&confinement};
+    plat::ScopedService<plat::MessageService> messageGuard{&messages};
+};
+
+TEST_F(GameWindow, OpensWithThePictureAssembledAndTheClockReset) {
+    auto form = Open();
+    EXPECT_EQ(cursors.registered, (std::map<int, std::string>{{5, "HAND"}, {6, "GRABHAND"}}));
+    // The offscreen screen is 800x600: the layout sits at the origin.
+    EXPECT_EQ(form->OffsetX, 0);
+    EXPECT_EQ(form->OffsetY, 0);
+    EXPECT_EQ(form->PracObr->geometry(), QRect(0, 0, 800, 600));
+    EXPECT_EQ(form->cas->text(), "00:00:00");
+    EXPECT_EQ(form->cas->geometry(), QRect(57, 297, 90, 28));
+    EXPECT_TRUE(form->cas->font().italic());
+    EXPECT_EQ(form->cas->font().pixelSize(), 23);
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(form->Timer2->isActive());
+    EXPECT_TRUE(form->Timing.PreviewDisabled);
+    struct Place {
+        TMenuImage* image;
+        QRect geometry;
+    } places[] = {{form->novy, {0, 0, 100, 40}},     {form->volby, {118, 45, 70, 30}},
+                  {form->zamichej, {52, 111, 100, 40}}, {form->ukaz, {37, 345, 110, 40}},
+                  {form->konec, {12, 454, 100, 40}}};
+    for (const Place& p : places) {
+        EXPECT_EQ(p.image->geometry(), p.geometry);
+        EXPECT_TRUE(p.image->isHidden());
+    }
+    EXPECT_EQ(form->JPG.Width(), 400);
+    EXPECT_EQ(form->Columns, 8);
+    EXPECT_EQ(form->Rows, 6);
+    EXPECT_TRUE(TPiece::AllFixed());
+    // The board is drawn onto the surface: its area no longer shows the plain backdrop.
+    const plat::Rect frame = form->Board->PictureFrame().Offset(TFormPuzzle::BoardLeft, TFormPuzzle::BoardTop);
+    EXPECT_NE(form->PracObr->Picture().Pixel(frame.left + 5, frame.top + 5),
+              form->Board->CleanBoard().Pixel(frame.left - TFormPuzzle::BoardLeft + 5, frame.top - TFormPuzzle::BoardTop + 5));
+}
+
+TEST_F(GameWindow, PictureChoiceAndGrid) {
+    folder.Write("Blondyny/Long.jpm", 2000, 100, Qt::blue);
+    struct Case {
+        const char* name;
+        QString album;
+        QStringList pictures;
+        int width, columns, rows;
+    } cases[] = {
+        {"empty list plays the promotional picture", "", {}, 640, 8, 6},
+        {"selected item", "Blondyny", {"Blondyna01.jpm", "Blondyna02.jpm"}, 400, 8, 6},
+        {"twenty times wider keeps one row", "Blondyny", {"Long.jpm"}, 2000, 8, 1},
+    };
+    for (const Case& c : cases) {
+        host.Select(c.album, c.pictures, c.pictures.isEmpty() ? -1 : 0);
+        auto form = Open();
+        EXPECT_EQ(form->JPG.Width(), c.width) << c.name;
+        EXPECT_EQ(form->Columns, c.columns) << c.name;
+        EXPECT_EQ(form->Rows, c.rows) << c.name;
+        int pieces = 0;
+        for (TPiece* p = TPiece::First(); p; p = p->Next()) ++pieces;
+        EXPECT_EQ(pieces, c.columns * c.rows) << c.name;
+    }
+}
+
+TEST_F(GameWindow, RightAfterOpeningAPressPicksNothing) {
+    auto form = Open();
+    const QPoint centre = Centre(TPiece::Last());
+    QTest::mousePress(form->PracObr, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(form->Board->Dragged(), nullptr);
+    EXPECT_EQ(sounds.Count("PICK"), 0);
+    EXPECT_FALSE(confinement.clip);
+}
+
+TEST_F(GameWindow, EveryMouseButtonActsLikeTheLeft) {
+    auto form = Open();
+    form->ButOnClick(form->zamichej);
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        TPiece* top = TPiece::Last();
+        const int picks = sounds.Count("PICK");
+        QTest::mousePress(form->PracObr, button, {}, Centre(top));
+        EXPECT_EQ(form->Board->Dragged(), top) << button;
+        EXPECT_EQ(sounds.Count("PICK"), picks + 1) << button;
+        EXPECT_TRUE(confinement.clip) << button;
+        QTest::mouseRelease(form->PracObr, button, {}, Centre(top));
+        EXPECT_EQ(form->Board->Dragged(), nullptr) << button;
+        EXPECT_FALSE(confinement.clip) << button;
+    }
+}
+
+TEST_F(GameWindow, DraggedPieceIsHeldInsideTheBoardAndSnapsHome) {
+    auto form = Open();
+    form->ButOnClick(form->zamichej);
+    TPiece* piece = TPiece::Last();
+    const QPoint grip = Centre(piece);
+    form->PracObrOnMouseDown(Qt::LeftButton, grip.x(), grip.y());
+    ASSERT_EQ(form->Board->Dragged(), piece);
+    form->PracObrOnMove(5000, 5000);
+    EXPECT_EQ(piece->X(), TFormPuzzle::BoardWidth - piece->Width() - 1);
+    EXPECT_EQ(piece->Y(), TFormPuzzle::BoardHeight - piece->Height() - 1);
+    form->PracObrOnMove(-5000, -5000);
+    EXPECT_EQ(piece->X(), 0);
+    EXPECT_EQ(piece->Y(), 0);
+    form->PracObrOnMouseUp(Qt::LeftButton, 0, 0);
+
+    DragNearHome(*form, 3, 2);
+    EXPECT_EQ(sounds.played.back().name, "DROPFIX");
+    EXPECT_FALSE(piece->Loose());
+    EXPECT_EQ(piece->X(), piece->HomeX());
+    EXPECT_EQ(piece->Y(), piece->HomeY());
+    EXPECT_FALSE(confinement.clip);
+}
+
+TEST_F(GameWindow, FixingTheLastPieceStopsTheClockAndApplaudsHalfASecondLater) {
+    host.gridSize = 1;
+    auto form = Open();
+    form->ButOnClick(form->zamichej);
+    EXPECT_TRUE(form->Timer1->isActive());
+    for (int i = 0; i < 5; ++i) form->OnTimer();
+    DragNearHome(*form, 0, 0);
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_EQ(form->cas->text(), "00:00:05");
+    EXPECT_TRUE(form->Timing.PreviewDisabled);
+    ASSERT_GE(sounds.played.size(), 2u);
+    const auto& applause = sounds.played.back();
+    const auto& drop = sounds.played[sounds.played.size() - 2];
+    EXPECT_EQ(applause.name, "APLAUS");
+    EXPECT_EQ(drop.name, "DROPFIX");
+    EXPECT_GE(applause.at - drop.at, 490ms);
+
+    // A new deal leaves the won time up until its first tick.
+    form->ButOnClick(form->zamichej);
+    EXPECT_EQ(form->cas->text(), "00:00:05");
+    form->OnTimer();
+    EXPECT_EQ(form->cas->text(), "00:00:01");
+}
+
+TEST_F(GameWindow, PreviewIgnoresInputAndEndsByTimerOrPress) {
+    struct Ender {
+        const char* name;
+        std::function<void(TFormPuzzle&)> end;
+    } enders[] = {
+        {"timer", [](TFormPuzzle& f) { f.OnTim2(); }},
+        {"press", [](TFormPuzzle& f) { QTest::mousePress(f.PracObr, Qt::RightButton, {}, Centre(TPiece::Last())); }},
+    };
+    for (const Ender& e : enders) {
+        auto form = Open();
+        form->ButOnClick(form->zamichej);
+        sounds.played.clear();
+        cursors.set.clear();
+        form->ButOnClick(form->ukaz);
+        EXPECT_EQ(sounds.Names(), std::vector<std::string>{"CLICK"}) << e.name;
+        EXPECT_EQ(cursors.set, (std::vector<int>{plat::crHourGlass, plat::crNo})) << e.name;
+        EXPECT_TRUE(form->Timer2->isActive()) << e.name;
+        EXPECT_EQ(form->Timer1->interval(), 100) << e.name;
+        EXPECT_TRUE(form->ukaz->isHidden()) << e.name;
+
+        // Moves and releases do nothing meanwhile; no menu item lights.
+        form->PracObrOnMove(MenuPoint(form->novy).x(), MenuPoint(form->novy).y());
+        form->PracObrOnMouseUp(Qt::LeftButton, 400, 300);
+        EXPECT_TRUE(form->novy->isHidden()) << e.name;
+        EXPECT_EQ(sounds.Count("OVER"), 0) << e.name;
+
+        cursors.set.clear();
+        e.end(*form);
+        EXPECT_FALSE(form->Timer2->isActive()) << e.name;
+        EXPECT_EQ(form->Timer1->interval(), 1000) << e.name;
+        EXPECT_TRUE(form->Timer1->isActive()) << e.name;
+        EXPECT_FALSE(form->Timing.PreviewDisabled) << e.name;
+        EXPECT_EQ(cursors.set, (std::vector<int>{plat::crHourGlass, plat::crDefault})) << e.name;
+        EXPECT_EQ(form->Board->Dragged(), nullptr) << e.name;
+        EXPECT_EQ(sounds.Count("PICK"), 0) << e.name;
+    }
+}
+
+TEST_F(GameWindow, PreviewItemLightsOnlyWhileOffered) {
+    host.gridSize = 1;
+    auto form = Open();
+    const QPoint preview = MenuPoint(form->ukaz);
+    auto lightsUp = [&] {
+        form->PracObrOnMove(400, 300);
+        form->PracObrOnMove(preview.x(), preview.y());
+        return form->ukaz->isVisible() || !form->ukaz->isHidden();
+    };
+    EXPECT_FALSE(lightsUp()) << "before the first deal";
+    EXPECT_EQ(cursors.current, plat::crDefault) << "left of the board nothing lit: default cursor";
+    form->ButOnClick(form->zamichej);
+    EXPECT_TRUE(lightsUp()) << "after a deal";
+    form->ButOnClick(form->ukaz);
+    form->OnTim2();
+    EXPECT_TRUE(lightsUp()) << "after a preview";
+    DragNearHome(*form, 0, 0);
+    EXPECT_FALSE(lightsUp()) << "after a win";
+    form->ButOnClick(form->zamichej);
+    form->ButOnClick(form->novy);
+    EXPECT_FALSE(lightsUp()) << "after new game";
+}
+
+TEST_F(GameWindow, HoverTestIsStrictAtTheImageEdges) {
+    auto form = Open();
+    const QRect r = form->zamichej->geometry();
+    struct Case {
+        int x, y;
+        bool lit;
+    } cases[] = {{r.left(), r.top() + 5, false},       {r.left() + 1, r.top() + 5, true},
+                 {r.left() + r.width(), r.top() + 5, false}, {r.left() + 5, r.top(), false},
+                 {r.left() + 5, r.top() + 1, true}};
+    for (const Case& c : cases) {
+        form->zamichej->hide();
+        const int overs = sounds.Count("OVER");
+        form->PracObrOnMove(c.x, c.y);
+        EXPECT_EQ(form->zamichej->isVisible() || !form->zamichej->isHidden(), c.lit) << c.x << "," << c.y;
+        EXPECT_EQ(sounds.Count("OVER"), overs + (c.lit ? 1 : 0));
+        if (c.lit) EXPECT_EQ(cursors.current, plat::crHandPoint);
+    }
+}
+
+// Real pointer events on a shown window: a lit image takes the pointer, so OVER plays once
+// per entry, and a click on it reaches the menu command (CLICK first).
+TEST_F(GameWindow, MenuImageLightsOncePerEntryAndTakesTheClick) {
+    auto form = Open();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QWindow* window = form->windowHandle();
+    const QPoint inside = MenuPoint(form->novy);
+    QTest::mouseMove(window, QPoint(400, 300));
+    QTest::mouseMove(window, inside);
+    QTest::mouseMove(window, inside + QPoint(20, 10));
+    QTest::mouseMove(window, inside + QPoint(30, 12));
+    EXPECT_TRUE(form->novy->isVisible());
+    EXPECT_EQ(sounds.Count("OVER"), 1);
+    QTest::mouseMove(window, QPoint(400, 300));
+    EXPECT_FALSE(form->novy->isVisible());
+    QTest::mouseMove(window, inside);
+    EXPECT_EQ(sounds.Count("OVER"), 2);
+
+    sounds.played.clear();
+    QTest::mouseClick(window, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(host.randomPicks, 1);
+    ASSERT_FALSE(sounds.played.empty());
+    EXPECT_EQ(sounds.played.front().name, "CLICK");
+}
+
+TEST_F(GameWindow, NewGamePlaysTheBrowsersRandomPictureAssembled) {
+    auto form = Open();
+    form->ButOnClick(form->zamichej);
+    for (int i = 0; i < 3; ++i) form->OnTimer();
+    cursors.set.clear();
+    form->ButOnClick(form->novy);
+    EXPECT_EQ(host.randomPicks, 1);
+    EXPECT_EQ(form->JPG.Width(), 240);
+    EXPECT_EQ(form->Columns, 8);
+    EXPECT_EQ(form->Rows, 8);
+    EXPECT_TRUE(TPiece::AllFixed());
+    EXPECT_EQ(form->cas->text(), "00:00:00");
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_TRUE(form->Timing.PreviewDisabled);
+    EXPECT_EQ(cursors.set.front(), plat::crHourGlass);
+    EXPECT_EQ(cursors.set.back(), plat::crHandPoint);
+    EXPECT_EQ(confinement.releases, 1) << "a new board releases the pointer";
+}
+
+TEST_F(GameWindow, OptionsAndEnd) {
+    auto form = Open();
+    form->show();
+    form->ButOnClick(form->zamichej);
+    form->ButOnClick(form->volby);
+    EXPECT_EQ(host.promotions, 1);
+    EXPECT_TRUE(form->Timer1->isActive()) << "the clock runs on under the promotional screen";
+    form->ButOnClick(form->konec);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->Board, nullptr);
+    EXPECT_EQ(TPiece::First(), nullptr);
+    EXPECT_EQ(sounds.Count("CLICK"), 3);
+}
+
+TEST_F(GameWindow, BrokenFileMeansNoWindow) {
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"missing backdrop", [&] { QFile::remove(folder.File("data/Puzz800.jpm")); }},
+        {"corrupt menu image", [&] { folder.WriteGarbage("data/kp800.jpm"); }},
+        {"missing picture", [&] { host.Select("Blondyny", {"Gone.jpm"}, 0); }},
+    };
+    for (const Case& c : cases) {
+        FixtureFolder fresh;
+        FakeHost freshHost(fresh);
+        c.spoil();
+        EXPECT_THROW(Open(), plat::Error) << c.name;
+        EXPECT_EQ(TPiece::First(), nullptr) << c.name;
+        host.Select("Blondyny", {"Blondyna01.jpm"}, 0);
+        folder.Write("data/Puzz800.jpm", 800, 600, Qt::darkBlue);
+        folder.Write("data/kp800.jpm", 100, 40, Qt::magenta);
+    }
+}
+
+TEST_F(GameWindow, BrokenPictureInNewGameKeepsTheCurrentGame) {
+    auto form = Open();
+    form->ButOnClick(form->zamichej);
+    form->OnTimer();
+    const TPuzzle* board = form->Board.get();
+    folder.WriteGarbage("Brunety/Bruneta01.jpm");
+    EXPECT_THROW(form->ButOnClick(form->novy), plat::Error);
+    EXPECT_EQ(form->Board.get(), board);
+    EXPECT_FALSE(TPiece::AllFixed());
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_EQ(form->cas->text(), "00:00:01");
+    EXPECT_FALSE(form->Timing.PreviewDisabled);
+}
+
+TEST_F(GameWindow, EndToEndReportAfterEachDeal) {
+    auto form = Open();
+    testing::internal::CaptureStdout();
+    form->ButOnClick(form->zamichej);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "silent unless asked for";
+
+    qputenv("PROHLIZEC_E2E", "1");
+    testing::internal::CaptureStdout();
+    form->ButOnClick(form->zamichej);
+    const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+    qunsetenv("PROHLIZEC_E2E");
+
+    const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), form->Columns * form->Rows);
+    static const QRegularExpression format(
+        R"(^piece (\d+) home (-?\d+) (-?\d+) at (-?\d+) (-?\d+) size (\d+) (\d+)$)");
+    int i = 0;
+    for (const TPiece* p = TPiece::First(); p; p = p->Next(), ++i) {
+        const auto m = format.match(lines[i]);
+        ASSERT_TRUE(m.hasMatch()) << lines[i].toStdString();
+        const int values[] = {i, TFormPuzzle::BoardLeft + p->HomeX(), TFormPuzzle::BoardTop + p->HomeY(),
+                              TFormPuzzle::BoardLeft + p->X(), TFormPuzzle::BoardTop + p->Y(), p->Width(), p->Height()};
+        for (int k = 0; k < 7; ++k) EXPECT_EQ(m.captured(k + 1).toInt(), values[k]) << lines[i].toStdString();
+        // Pressing at the rectangle's centre grabs the piece.
+        EXPECT_EQ(p->Mask().Pixel(p->Width() / 2, p->Height() / 2), plat::kBlack) << i;
+    }
+}
+
+TEST_F(GameWindow, StartRefusesANarrowScreen) {
+    EXPECT_FALSE(PuzzleStartAllowed(640, folder.Path()));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QString::fromUtf8("Tento program vyžaduje minimální grafické rozlišení 800x600"));
+    EXPECT_EQ(messages.shown[0].caption, "Chyba puzzle");
+    EXPECT_EQ(messages.shown[0].icon, plat::MessageIcon::Error);
+    EXPECT_EQ(cursors.set, (std::vector<int>{plat::crHourGlass, plat::crDefault}));
+
+    cursors.set.clear();
+    EXPECT_TRUE(PuzzleStartAllowed(1024, folder.Path()));
+    EXPECT_EQ(cursors.set, std::vector<int>{plat::crHourGlass});
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+TEST_F(GameWindow, StartShowsTheGameModallyUntilItEnds) {
+    bool shownModally = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(FormPuzzle, nullptr);
+        shownModally = FormPuzzle->isModal() && FormPuzzle->isVisible();
+        FormPuzzle->ButOnClick(FormPuzzle->konec);
+    });
+    PuzzleStart(host);
+    EXPECT_TRUE(shownModally);
+    EXPECT_EQ(FormPuzzle, nullptr);
+    EXPECT_EQ(TPiece::First(), nullptr);
+}
+
+TEST_F(GameWindow, StartWithABrokenSkinThrowsAndRestoresTheCursor) {
+    QFile::remove(folder.File("data/np800.jpm"));
+    EXPECT_THROW(PuzzleStart(host), plat::Error);
+    EXPECT_EQ(FormPuzzle, nullptr);
+    EXPECT_EQ(cursors.current, plat::crDefault);
+}
+
+}  // namespace
