@@ -1,0 +1,59 @@
+#include "BrowserGeometry.h"
+
+namespace browser {
+
+WindowPlacement MainWindowPlacement(int screenWidth, int screenHeight) {
+    WindowPlacement p;
+    p.height = screenHeight * 9 / 10;
+    p.width = screenWidth * 9 / 10;
+    p.top = (screenHeight - p.height) / 2;
+    p.left = (screenWidth - p.width) / 2;
+    p.treeHeight = (p.height - 100) / 2;
+    return p;
+}
+
+PictureLayout LayoutPictureRect(const ViewMeasures& view, int pw, int ph, bool actualSize) {
+    PictureLayout l;
+    l.spareWidth = view.outerWidth - pw;
+    l.spareHeight = view.outerHeight - ph;
+
+    if (actualSize || (l.spareWidth >= 0 && l.spareHeight >= 0)) {
+        // 1:1. Centred on the outer size where it fits; at the scrolled origin where it does not,
+        // so a scroll range equal to the picture size covers exactly the picture.
+        l.left = l.spareWidth / 2;
+        if (l.left < 0) l.left = -view.scrollX;
+        l.top = l.spareHeight / 2;
+        if (l.top < 0) l.top = -view.scrollY;
+        l.stretch = false;
+        l.scrollBars = actualSize ? ScrollBars::Enable : ScrollBars::Leave;
+        l.width = pw;
+        l.height = ph;
+        return l;
+    }
+
+    // Shrink into the client area without scroll bars. Both ratios are single precision (that
+    // is what makes 640x480 into 304 wide come out 227 high, not 228); the product of the int and
+    // the float is exact in long double and only then truncated. pw and ph are positive here:
+    // a side of 0 always fits.
+    l.stretch = true;
+    l.scrollBars = ScrollBars::Disable;
+    const int clientWidth = view.outerWidth - 2 * view.border;
+    const int clientHeight = view.outerHeight - 2 * view.border;
+    // (volatile: each ratio is stored as a float, so no wider intermediate survives.)
+    volatile float rh = static_cast<float>(clientHeight) / static_cast<float>(ph);
+    volatile float rw = static_cast<float>(clientWidth) / static_cast<float>(pw);
+    if (rh >= rw) {
+        l.width = clientWidth;
+        l.height = static_cast<int>(static_cast<long double>(ph) * static_cast<long double>(rw));
+    } else {
+        l.height = clientHeight;
+        l.width = static_cast<int>(static_cast<long double>(pw) * static_cast<long double>(rh));
+    }
+    l.left = (clientWidth - l.width) / 2;
+    l.top = (clientHeight - l.height) / 2;
+    l.spareWidth = view.outerWidth - l.width;
+    l.spareHeight = view.outerHeight - l.height;
+    return l;
+}
+
+}  // namespace browser

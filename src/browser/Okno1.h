@@ -1,0 +1,127 @@
+#pragma once
+// The main window: catalogue tree, picture list, picture view, status panel.
+#include <QTimer>
+#include <QWidget>
+#include <vector>
+
+#include "BrowserGeometry.h"
+#include "game/PuzzleHost.h"
+#include "platform/Bitmap.h"
+
+class QLabel;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace browser {
+class TImage;
+class TPaintBox;
+class TPictureList;
+class TScrollBox;
+class TSplitter;
+}  // namespace browser
+
+// A panel with a flat painted face and no bevel.
+class TPanel : public QWidget {
+public:
+    TPanel(QWidget* parent, const QColor& face);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor face_;
+};
+
+class THlavni : public QWidget, public PuzzleHost {
+public:
+    explicit THlavni(QWidget* parent = nullptr);
+    ~THlavni() override;
+
+    // Controls, named as the window's layout names them.
+    TPanel* Panel1 = nullptr;  // top, 33 high: the title-bar buttons
+    TPanel* Panel2 = nullptr;  // left, 185 wide: tree and list
+    QTreeWidget* TreeView1 = nullptr;
+    browser::TSplitter* Splitter2 = nullptr;  // between tree and list
+    browser::TPictureList* Obrazky = nullptr;
+    browser::TSplitter* Splitter1 = nullptr;  // between the left panel and the view
+    browser::TScrollBox* ScrollBox1 = nullptr;
+    browser::TPaintBox* PaintBox1 = nullptr;
+    browser::TImage* Obrazek = nullptr;
+    TPanel* dole = nullptr;  // bottom, 32 high
+    QLabel* poradi = nullptr;
+
+    // The catalogue nodes by absolute index (depth-first order).
+    const std::vector<QTreeWidgetItem*>& Nodes() const { return nodes_; }
+
+    // Tree change handling. The tree reports its current node 500 ms after the last change;
+    // the report goes to whichever handler is installed.
+    using TreeChangeHandler = void (THlavni::*)(QTreeWidgetItem* node);
+    TreeChangeHandler OnTreeChange = &THlavni::OnChangeTree;
+    void OnChangeTree(QTreeWidgetItem* node);
+    // Swallows one report: reinstalls OnChangeTree and does nothing else.
+    void SwallowTreeChange(QTreeWidgetItem* node);
+    // Makes `node` the tree's current node without acting on the report that causes. When the
+    // node is current already no report comes, so nothing is left to swallow.
+    void SelectTreeNodeQuietly(QTreeWidgetItem* node);
+    QTimer& TreeChangeDelay() { return treeChangeDelay_; }
+
+    void LoadPicture();
+    void OnClickObr();
+    // Sizes and places Obrazek for a picture of that size and records the free space.
+    void LayoutPicture(const plat::Bitmap& picture);
+    void PaintBackground();
+    void OnMovedSplit();
+
+    // State read by other parts.
+    bool ActualSize = false;
+    bool PictureReady = false;
+    bool Closing = false;
+    bool SplitterMoving = false;
+    int SpareWidth = 0;
+    int SpareHeight = 0;
+    int ShownTop = 0;
+    int ShownLeft = 0;
+    plat::Bitmap LoadedPicture;
+
+    // Tests point the albums elsewhere.
+    void SetProgramFolder(const QString& folder) { programFolder_ = folder; }
+
+    // PuzzleHost
+    QWidget* HostWindow() override { return this; }
+    QString ProgramFolder() const override { return programFolder_; }
+    QString AlbumFolder() const override { return albumFolder_; }
+    int PictureCount() const override;
+    int SelectedPicture() const override;
+    QString PictureText(int index) const override;
+    int PuzzleGridSize() const override { return puzzleGridSize_; }
+    int PuzzlePieceStyle() const override { return puzzlePieceStyle_; }
+    void PickRandomPicture() override;
+    void ShowPromotionalScreen() override;
+
+    static constexpr int kPanel1Height = 33;
+    static constexpr int kPanel2Width = 185;
+    static constexpr int kDoleHeight = 32;
+    static constexpr int kMinWidth = 400;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildControls();
+    void FillCatalogue();
+    void OnResize();
+
+    std::vector<QTreeWidgetItem*> nodes_;
+    QTimer treeChangeDelay_;
+    QString programFolder_;
+    QString albumFolder_;
+    const int puzzleGridSize_ = 8;
+    const int puzzlePieceStyle_ = 1;
+};
+
+// The main window while it exists; set before its construction runs.
+extern THlavni* Hlavni;
+
+// The texts of the failure box.
+inline constexpr const char* kLoadFailedText = "Nepodařilo se otevřít grafický soubor. \n Chcete vědět více?";
+inline constexpr const char* kLoadFailedCaption = "Chyba";

@@ -1,0 +1,87 @@
+#include "PictureList.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace browser {
+
+namespace {
+const QColor kInfoBk(255, 255, 225);
+const QColor kSilverLine(192, 192, 192);
+}  // namespace
+
+QImage TransparentIcon(const QImage& icon) {
+    if (icon.isNull()) return {};
+    QImage out = icon.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = out.pixel(0, out.height() - 1);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            if ((row[x] | 0xFF000000u) == (key | 0xFF000000u)) row[x] = 0;
+        }
+    }
+    return out;
+}
+
+void DrawPictureItem(QPainter& p, const QRect& r, const QString& text, bool selected,
+                     const QColor& highlight, const QImage& icon) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(r, selected ? highlight : kInfoBk);
+    if (!icon.isNull()) p.drawImage(r.left() + 1, r.top() + 1, icon);
+    QFont font = p.font();
+    font.setPixelSize(8);
+    p.setFont(font);
+    p.setPen(selected ? Qt::white : Qt::black);
+    // Top-left of the text at (left + 24, top + 2).
+    p.drawText(QRect(r.left() + 24, r.top() + 2, std::max(0, r.width() - 24), r.height() - 2),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    // Lines along the top edge and along the bottom edge (the next item's first row), each
+    // without its end point: x from left to right - 1. Right and bottom are exclusive here.
+    const int right = r.left() + r.width();
+    const int bottom = r.top() + r.height();
+    p.setPen(kSilverLine);
+    if (right > r.left()) {
+        p.drawLine(r.left(), r.top(), right - 1, r.top());
+        p.drawLine(r.left(), bottom, right - 1, bottom);
+    }
+    p.restore();
+}
+
+TPictureItemDelegate::TPictureItemDelegate(QObject* parent)
+    : QStyledItemDelegate(parent), icon_(TransparentIcon(QImage(QStringLiteral(":/images/ICO_JPM.bmp")))) {}
+
+void TPictureItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+    const bool selected = option.state & QStyle::State_Selected;
+    DrawPictureItem(*painter, option.rect, index.data(Qt::DisplayRole).toString(), selected,
+                    option.palette.color(QPalette::Active, QPalette::Highlight), icon_);
+}
+
+QSize TPictureItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return {option.rect.width(), kPictureItemHeight};
+}
+
+TPictureList::TPictureList(QWidget* parent) : QListWidget(parent) {
+    setSortingEnabled(true);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new TPictureItemDelegate(this));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, kInfoBk);
+    setPalette(pal);
+}
+
+void TPictureList::mousePressEvent(QMouseEvent* event) {
+    QListWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) && OnClick) OnClick();
+}
+
+void TPictureList::keyPressEvent(QKeyEvent* event) {
+    const int before = currentRow();
+    QListWidget::keyPressEvent(event);
+    if (currentRow() != before && OnClick) OnClick();
+}
+
+}  // namespace browser

@@ -1,0 +1,43 @@
+#pragma once
+// The picture list: sorted, fixed 18-pixel items drawn by hand, and a click report for mouse
+// clicks and for keyboard moves of the selection (but not for selections made by the program).
+#include <QListWidget>
+#include <QStyledItemDelegate>
+#include <functional>
+
+#include "platform/Bitmap.h"
+
+namespace browser {
+
+constexpr int kPictureItemHeight = 18;
+
+// Draws one list item: fill, icon, name, silver top and bottom lines.
+class TPictureItemDelegate : public QStyledItemDelegate {
+public:
+    explicit TPictureItemDelegate(QObject* parent = nullptr);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    QImage icon_;  // the emblem with its key colour already made transparent
+};
+
+// Draws an item into `painter` given its rectangle, text and selection state. Shared by the
+// delegate and kept free of the view so it can be checked pixel by pixel.
+void DrawPictureItem(QPainter& painter, const QRect& rect, const QString& text, bool selected,
+                     const QColor& highlight, const QImage& icon);
+// ICO_JPM with its bottom-left pixel's colour keyed out.
+QImage TransparentIcon(const QImage& icon);
+
+class TPictureList : public QListWidget {
+public:
+    explicit TPictureList(QWidget* parent = nullptr);
+    std::function<void()> OnClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace browser

@@ -1,0 +1,130 @@
+#include "PictureView.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace browser {
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {
+    // The picture covers the control completely whenever it is shown; nothing to erase.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TImage::SetPicture(const plat::Bitmap& picture) {
+    picture_ = picture;
+    update();
+}
+
+void TImage::SetStretch(bool stretch) {
+    if (stretch_ == stretch) return;
+    stretch_ = stretch;
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent*) {
+    if (picture_.IsEmpty()) return;
+    QPainter p(this);
+    if (stretch_) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(rect(), picture_.Image());
+    } else {
+        p.drawImage((width() - picture_.Width()) / 2, (height() - picture_.Height()) / 2,
+                    picture_.Image());
+    }
+}
+
+TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TPaintBox::paintEvent(QPaintEvent*) {
+    if (!OnPaint) return;
+    QPainter p(this);
+    OnPaint(p);
+}
+
+TScrollBox::TScrollBox(QWidget* parent)
+    : QAbstractScrollArea(parent), paintBox_(new TPaintBox(viewport())), image_(new TImage(viewport())) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(1);
+    setMinimumSize(150, 100);
+    image_->raise();  // in front of the paint box
+    image_->hide();
+    SetBarsEnabled(true);
+    PlacePaintBox();
+}
+
+void TScrollBox::SetRanges(int width, int height) {
+    rangeWidth_ = std::max(0, width);
+    rangeHeight_ = std::max(0, height);
+    UpdateBars();
+}
+
+void TScrollBox::SetScrollPos(int x, int y) {
+    horizontalScrollBar()->setValue(x);
+    verticalScrollBar()->setValue(y);
+}
+
+int TScrollBox::ScrollX() const { return horizontalScrollBar()->value(); }
+int TScrollBox::ScrollY() const { return verticalScrollBar()->value(); }
+
+void TScrollBox::SetBarsEnabled(bool enabled) {
+    barsEnabled_ = enabled;
+    const auto policy = enabled ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    if (!enabled) SetScrollPos(0, 0);
+    setHorizontalScrollBarPolicy(policy);
+    setVerticalScrollBarPolicy(policy);
+    UpdateBars();
+}
+
+bool TScrollBox::HorizontalBarShown() const { return horizontalScrollBar()->isVisible(); }
+bool TScrollBox::VerticalBarShown() const { return verticalScrollBar()->isVisible(); }
+
+ViewMeasures TScrollBox::Measures() const {
+    return {width(), height(), frameWidth(), ScrollX(), ScrollY()};
+}
+
+void TScrollBox::Apply(const PictureLayout& layout) {
+    switch (layout.scrollBars) {
+        case ScrollBars::Leave: break;
+        case ScrollBars::Enable: SetBarsEnabled(true); break;
+        case ScrollBars::Disable: SetBarsEnabled(false); break;
+    }
+    image_->SetStretch(layout.stretch);
+    image_->setGeometry(layout.left, layout.top, layout.width, layout.height);
+}
+
+void TScrollBox::UpdateBars() {
+    // A disabled bar keeps range 0, so nothing can scroll while the picture is fitted.
+    const QSize client = viewport()->size();
+    const int maxX = barsEnabled_ ? std::max(0, rangeWidth_ - client.width()) : 0;
+    const int maxY = barsEnabled_ ? std::max(0, rangeHeight_ - client.height()) : 0;
+    horizontalScrollBar()->setRange(0, maxX);
+    horizontalScrollBar()->setPageStep(std::max(1, client.width()));
+    verticalScrollBar()->setRange(0, maxY);
+    verticalScrollBar()->setPageStep(std::max(1, client.height()));
+    PlacePaintBox();
+}
+
+void TScrollBox::PlacePaintBox() {
+    const QSize client = viewport()->size();
+    paintBox_->setGeometry(-ScrollX(), -ScrollY(), std::max(rangeWidth_, client.width()),
+                           std::max(rangeHeight_, client.height()));
+}
+
+void TScrollBox::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateBars();
+    if (OnResized) OnResized();
+}
+
+void TScrollBox::scrollContentsBy(int dx, int dy) {
+    // Every child moves with the content, as in a scroll box; the paint box then sits at the
+    // scrolled origin again.
+    viewport()->scroll(dx, dy);
+    PlacePaintBox();
+}
+
+}  // namespace browser

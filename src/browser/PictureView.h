@@ -1,0 +1,82 @@
+#pragma once
+// The picture view: a scroll box whose ranges are set by the program (not by its children),
+// the paint box covering its whole scrollable area, and the image control showing a bitmap.
+#include <QAbstractScrollArea>
+#include <QWidget>
+#include <functional>
+
+#include "BrowserGeometry.h"
+#include "platform/Bitmap.h"
+
+namespace browser {
+
+// Shows a bitmap unscaled (centred in the control) or stretched to the control's bounds.
+class TImage : public QWidget {
+public:
+    explicit TImage(QWidget* parent = nullptr);
+    void SetPicture(const plat::Bitmap& picture);
+    const plat::Bitmap& Picture() const { return picture_; }
+    void SetStretch(bool stretch);
+    bool Stretch() const { return stretch_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    plat::Bitmap picture_;
+    bool stretch_ = false;
+};
+
+// Paints whatever its owner paints; the owner decides through the callback.
+class TPaintBox : public QWidget {
+public:
+    explicit TPaintBox(QWidget* parent = nullptr);
+    std::function<void(QPainter&)> OnPaint;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A scroll box with a one-pixel sunken frame. Its children live in the viewport and move with
+// the scroll positions; the paint box always spans max(range, client) from the scrolled origin.
+class TScrollBox : public QAbstractScrollArea {
+public:
+    explicit TScrollBox(QWidget* parent = nullptr);
+
+    TPaintBox* PaintBox() const { return paintBox_; }
+    TImage* Image() const { return image_; }
+
+    void SetRanges(int width, int height);
+    int RangeWidth() const { return rangeWidth_; }
+    int RangeHeight() const { return rangeHeight_; }
+    void SetScrollPos(int x, int y);
+    int ScrollX() const;
+    int ScrollY() const;
+    // Enabled bars show while their range exceeds the client size; disabled ones never show.
+    void SetBarsEnabled(bool enabled);
+    bool BarsEnabled() const { return barsEnabled_; }
+    bool HorizontalBarShown() const;
+    bool VerticalBarShown() const;
+
+    ViewMeasures Measures() const;
+    // Applies a computed layout to the image control and the scroll bars.
+    void Apply(const PictureLayout& layout);
+
+    std::function<void()> OnResized;  // after the viewport has its new size
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void UpdateBars();
+    void PlacePaintBox();
+
+    TPaintBox* paintBox_;
+    TImage* image_;
+    int rangeWidth_ = 0;
+    int rangeHeight_ = 0;
+    bool barsEnabled_ = true;
+};
+
+}  // namespace browser

@@ -1,0 +1,55 @@
+#include "Startup.h"
+
+#include <ctime>
+
+#include "Okno1.h"
+#include "platform/Application.h"
+#include "platform/Errors.h"
+#include "platform/Random.h"
+#include "platform/SingleInstance.h"
+
+namespace {
+// Fixed in every copy: a later copy finds the running one by these names.
+constexpr char kMutexName[] = "MujMutex";
+constexpr char kWindowClass[] = "TApplication";
+constexpr char kTitle[] = "Prohlizec";
+}  // namespace
+
+void RestoreWindow(QWidget& window) {
+    if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+int RunMainWindow(const std::function<std::unique_ptr<QWidget>()>& create) {
+    try {
+        std::unique_ptr<QWidget> window = create();
+        window->show();
+        QApplication::exec();
+    } catch (const plat::Error& e) {
+        plat::Application::ShowException(QString::fromUtf8(e.what()));
+    }
+    return 0;
+}
+
+int RunProgram(int& argc, char** argv) {
+    plat::SingleInstance guard(QString::fromLatin1(kMutexName), QString::fromLatin1(kWindowClass),
+                               QString::fromLatin1(kTitle));
+    if (guard.Acquire() == plat::SingleInstance::Guard::Running) {
+        // Another copy runs: ask it to come forward and end, showing nothing. A copy that does
+        // not listen yet (still starting, or closing) is simply not found.
+        QCoreApplication app(argc, argv);
+        guard.NotifyRunning();
+        return 0;
+    }
+
+    plat::SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    plat::Application app(argc, argv);
+    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kTitle));
+    // Only now, with the title set, can a later copy find this one.
+    guard.Listen([] {
+        if (Hlavni) RestoreWindow(*Hlavni);
+    });
+    return RunMainWindow([] { return std::make_unique<THlavni>(); });
+}

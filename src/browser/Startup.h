@@ -1,0 +1,17 @@
+#pragma once
+// The program's start-up: one copy per user session, then the browser window and the loop.
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+// The whole program; always returns 0.
+int RunProgram(int& argc, char** argv);
+
+// Builds the main window with `create`, shows it and runs the loop until it closes. A program
+// exception (plat::Error) from the construction or the loop is shown in the standard exception
+// box and ends the run normally. Needs the application object.
+int RunMainWindow(const std::function<std::unique_ptr<QWidget>()>& create);
+
+// Brings a window forward as the running copy does for a second start: out of the minimised
+// state (keeping maximised), shown, raised and activated.
+void RestoreWindow(QWidget& window);
