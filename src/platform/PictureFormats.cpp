@@ -1,0 +1,42 @@
+#include "PictureFormats.h"
+
+#include <QFileInfo>
+#include <map>
+
+#include "Errors.h"
+
+namespace plat {
+
+namespace {
+
+struct Format {
+    QString description;
+    PictureDecoder decoder;
+};
+
+// Keyed by the lower-case extension without its dot.
+std::map<QString, Format>& Formats() {
+    static std::map<QString, Format> formats;
+    return formats;
+}
+
+QString NormalExtension(QString extension) {
+    if (extension.startsWith(QLatin1Char('.'))) extension.remove(0, 1);
+    return extension.toLower();
+}
+
+}  // namespace
+
+void RegisterPictureFormat(const QString& extension, const QString& description, PictureDecoder decoder) {
+    Formats()[NormalExtension(extension)] = Format{description, std::move(decoder)};
+}
+
+Bitmap LoadPictureFile(const QString& path) {
+    const auto it = Formats().find(NormalExtension(QFileInfo(path).suffix()));
+    if (it == Formats().end() || !it->second.decoder) {
+        throw ImageError(QStringLiteral("Neznámý formát obrázku: %1").arg(path).toStdString());
+    }
+    return it->second.decoder(path);
+}
+
+}  // namespace plat
