@@ -1,0 +1,62 @@
+#pragma once
+// Shared helpers of the browser tests: a recording message box and album fixtures.
+#include <QDir>
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+#include <vector>
+
+#include "browser/Okno1.h"
+#include "platform/Services.h"
+
+struct RecordedBox {
+    QString text, caption;
+    plat::MessageButtons buttons;
+    plat::MessageIcon icon;
+};
+
+// Answers boxes from a script (No when it runs out) and records them.
+class RecordingMessages : public plat::MessageService {
+public:
+    std::vector<RecordedBox> boxes;
+    std::deque<plat::MessageAnswer> answers;
+    plat::MessageAnswer Show(const QString& text, const QString& caption, plat::MessageButtons buttons,
+                             plat::MessageIcon icon) override {
+        boxes.push_back({text, caption, buttons, icon});
+        if (answers.empty()) return plat::MessageAnswer::No;
+        auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+// A JPEG of the given size, written with Qt's own encoder.
+inline void WriteJpeg(const QString& path, int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(qRgb(40 + w % 200, 90, 140));
+    img.save(path, "JPG");
+}
+
+// Program folder with both demonstration albums; picture i is (100 + i) x (50 + i) pixels,
+// so every picture can be told by its size.
+inline QString MakeAlbums(const QTemporaryDir& dir) {
+    const QString root = dir.path() + QLatin1Char('/');
+    const std::pair<const char*, const char*> albums[] = {{"Blondyny", "Blondyna"}, {"Brunety", "Bruneta"}};
+    for (auto [folder, stem] : albums) {
+        QDir(root).mkdir(QLatin1String(folder));
+        for (int i = 1; i <= 9; ++i) {
+            WriteJpeg(QStringLiteral("%1%2/%3%4.jpm").arg(root, QLatin1String(folder), QLatin1String(stem))
+                          .arg(i, 2, 10, QLatin1Char('0')),
+                      100 + i, 50 + i);
+        }
+    }
+    return root;
+}
+
+// Lets the tree's pending change report arrive.
+inline void DeliverTreeReport(THlavni& w) {
+    for (int i = 0; i < 200 && w.TreeChangeDelay().isActive(); ++i) QTest::qWait(10);
+    QCoreApplication::processEvents();
+}

@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTreeWidget>
+
+#include "BrowserTestSupport.h"
+#include "browser/PictureList.h"
+#include "browser/PictureView.h"
+#include "browser/Splitter.h"
+#include "platform/Random.h"
+
+using plat::MessageAnswer;
+
+namespace {
+
+class BrowserWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        folder = MakeAlbums(dir);
+        w = std::make_unique<THlavni>();
+        w->SetProgramFolder(folder);
+        w->resize(800, 600);
+        w->show();
+        DeliverTreeReport(*w);
+    }
+    void TearDown() override { w.reset(); }
+
+    QString Label() const { return w->poradi->text(); }
+    QStringList Items() const {
+        QStringList out;
+        for (int i = 0; i < w->Obrazky->count(); ++i) out << w->Obrazky->item(i)->text();
+        return out;
+    }
+    QSize Shown() const { return {w->Obrazek->Picture().Width(), w->Obrazek->Picture().Height()}; }
+    void Select(int node) {
+        w->TreeView1->setCurrentItem(w->Nodes().at(node));
+        DeliverTreeReport(*w);
+    }
+    void KeyDown(int times) {
+        w->Obrazky->setFocus();
+        for (int i = 0; i < times; ++i) QTest::keyClick(w->Obrazky, Qt::Key_Down);
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    RecordingMessages messages;
+    plat::ScopedService<plat::MessageService> scoped{&messages};
+    std::unique_ptr<THlavni> w;
+};
+
+QStringList Album(const char* stem) {
+    QStringList out;
+    for (int i = 1; i <= 9; ++i) out << QStringLiteral("%1%2.jpm").arg(QLatin1String(stem)).arg(i, 2, 10, QLatin1Char('0'));
+    return out;
+}
+
+int NodeWithText(const THlavni& w, const QString& text, int after) {
+    for (size_t i = after + 1; i < w.Nodes().size(); ++i)
+        if (w.Nodes()[i]->text(0) == text) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(BrowserWindow, StartUpShowsTheFirstAlbumHalfASecondLater) {
+    EXPECT_EQ(Hlavni, w.get());
+    EXPECT_EQ(w->Nodes().size(), 378u);
+    EXPECT_EQ(w->TreeView1->currentItem(), w->Nodes()[1]);
+    EXPECT_EQ(Items(), Album("Blondyna"));
+    EXPECT_EQ(w->Obrazky->currentRow(), 0);
+    EXPECT_EQ(Label(), "1/9");
+    EXPECT_TRUE(w->Obrazek->isVisible());
+    EXPECT_EQ(Shown(), QSize(101, 51));
+    EXPECT_EQ(w->AlbumFolder(), folder + "Blondyny/");
+    EXPECT_TRUE(w->PictureReady);
+    EXPECT_TRUE(messages.boxes.empty());
+}
+
+TEST_F(BrowserWindow, TheReportWaitsForTheDelay) {
+    auto fresh = std::make_unique<THlavni>();
+    fresh->SetProgramFolder(folder);
+    QTest::qWait(300);
+    EXPECT_EQ(fresh->Obrazky->count(), 0);
+    EXPECT_TRUE(fresh->TreeChangeDelay().isActive());
+    DeliverTreeReport(*fresh);
+    EXPECT_EQ(fresh->Obrazky->count(), 9);
+    fresh.reset();
+    EXPECT_EQ(Hlavni, nullptr);
+}
+
+TEST_F(BrowserWindow, AlbumNodesFillTheListByTheirText) {
+    Select(2);
+    EXPECT_EQ(Items(), Album("Bruneta"));
+    EXPECT_EQ(Label(), "1/9");
+    EXPECT_EQ(w->AlbumFolder(), folder + "Brunety/");
+
+    // The full edition's category "Blondyny" is the same album.
+    const int category = NodeWithText(*w, "Blondyny", 2);
+    ASSERT_GT(category, 3);
+    Select(category);
+    EXPECT_EQ(Items(), Album("Blondyna"));
+    EXPECT_EQ(w->AlbumFolder(), folder + "Blondyny/");
+    EXPECT_TRUE(w->Obrazek->isVisible());
+}
+
+TEST_F(BrowserWindow, OtherNodesEmptyTheViewWithoutComplaint) {
+    const int otherCategory = NodeWithText(*w, "Krajiny", 3);
+    const int album = otherCategory + 1;
+    for (int node : {0, 3, otherCategory, album}) {
+        Select(1);
+        Select(node);
+        SCOPED_TRACE(w->Nodes()[node]->text(0).toStdString());
+        EXPECT_EQ(w->Obrazky->count(), 0);
+        EXPECT_EQ(Label(), "0/0");
+        EXPECT_FALSE(w->Obrazek->isVisible());
+        EXPECT_TRUE(w->AlbumFolder().isEmpty());
+        EXPECT_FALSE(w->Splitter1->opaqueResize());  // line resizing while there is no picture
+    }
+    EXPECT_TRUE(messages.boxes.empty());
+    Select(1);
+    EXPECT_TRUE(w->Obrazek->isVisible());
+    EXPECT_TRUE(w->Splitter1->opaqueResize());
+}
+
+TEST_F(BrowserWindow, ArrowKeysLoadThePicture) {
+    KeyDown(3);
+    EXPECT_EQ(Label(), "4/9");
+    EXPECT_EQ(Shown(), QSize(104, 54));
+    // A move past the end is no move: nothing reloads.
+    KeyDown(10);
+    EXPECT_EQ(Label(), "9/9");
+    // A click loads too.
+    const QRect third = w->Obrazky->visualItemRect(w->Obrazky->item(2));
+    QTest::mouseClick(w->Obrazky->viewport(), Qt::LeftButton, {}, third.center());
+    EXPECT_EQ(Label(), "3/9");
+    EXPECT_EQ(Shown(), QSize(103, 53));
+}
+
+TEST_F(BrowserWindow, AFailedLoadAsksAndKeepsThePreviousPicture) {
+    QFile::remove(folder + "Blondyny/Blondyna05.jpm");
+    KeyDown(3);
+    messages.answers = {MessageAnswer::No};
+    KeyDown(1);
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    const auto& box = messages.boxes[0];
+    EXPECT_EQ(box.text, QString::fromUtf8("Nepodařilo se otevřít grafický soubor. \n Chcete vědět více?"));
+    EXPECT_EQ(box.caption, "Chyba");
+    EXPECT_EQ(box.buttons, plat::MessageButtons::YesNo);
+    EXPECT_EQ(box.icon, plat::MessageIcon::None);
+    // No: the list moved on, everything else stayed.
+    EXPECT_EQ(w->Obrazky->currentRow(), 4);
+    EXPECT_EQ(Label(), "4/9");
+    EXPECT_EQ(Shown(), QSize(104, 54));
+    EXPECT_EQ(w->LoadedPicture.Width(), 104);
+    EXPECT_TRUE(w->Obrazek->isVisible());
+    EXPECT_TRUE(w->PictureReady);
+
+    // Yes hides the picture and changes nothing else.
+    messages.answers = {MessageAnswer::Yes};
+    w->LoadPicture();
+    EXPECT_FALSE(w->Obrazek->isVisible());
+    EXPECT_EQ(Label(), "4/9");
+
+    // The next good picture shows again.
+    KeyDown(1);
+    EXPECT_TRUE(w->Obrazek->isVisible());
+    EXPECT_EQ(Label(), "6/9");
+    EXPECT_EQ(Shown(), QSize(106, 56));
+    EXPECT_EQ(messages.boxes.size(), 2u);
+}
+
+TEST_F(BrowserWindow, BadPictureFilesAreRefusedAndTheProgramGoesOn) {
+    QFile good(folder + "Blondyny/Blondyna01.jpm");
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray jpeg = good.readAll();
+    // A header that claims 65000 x 65000 pixels: patch the frame header's height and width.
+    QByteArray absurd = jpeg;
+    const qsizetype sof = absurd.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(sof, 0);
+    for (int at : {5, 7}) {
+        absurd[sof + at] = char(0xFD);
+        absurd[sof + at + 1] = char(0xE8);
+    }
+    const struct {
+        const char* name;
+        QByteArray data;
+    } cases[] = {
+        {"zero length", QByteArray()},
+        {"not a JPEG", QByteArray("GIF89a this is no picture at all")},
+        {"absurd size", absurd},
+        {"only the start of a header", jpeg.left(20)},
+    };
+    const QString target = folder + "Blondyny/Blondyna02.jpm";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.boxes.clear();
+        w->Obrazky->setCurrentRow(0);
+        w->LoadPicture();
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.data);
+        f.close();
+        KeyDown(1);
+        EXPECT_EQ(messages.boxes.size(), 1u);
+        EXPECT_EQ(Shown(), QSize(101, 51));
+        EXPECT_EQ(Label(), "1/9");
+    }
+    // A file cut short shows what it has, as viewers do.
+    messages.boxes.clear();
+    w->Obrazky->setCurrentRow(0);
+    w->LoadPicture();
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(jpeg.left(jpeg.size() * 2 / 3));
+    f.close();
+    KeyDown(1);
+    EXPECT_TRUE(messages.boxes.empty());
+    EXPECT_EQ(Label(), "2/9");
+}
+
+TEST_F(BrowserWindow, ChangesWithinTheDelayRebuildOnce) {
+    // No albums here: every rebuild of an album would ask about its failed first picture.
+    QTemporaryDir empty;
+    w->SetProgramFolder(empty.path() + "/");
+    const int category = NodeWithText(*w, "Blondyny", 2);
+    w->TreeView1->setCurrentItem(w->Nodes()[2]);
+    QTest::qWait(150);
+    w->TreeView1->setCurrentItem(w->Nodes()[category]);
+    QTest::qWait(150);
+    w->TreeView1->setCurrentItem(w->Nodes()[1]);
+    QTest::qWait(300);
+    EXPECT_TRUE(messages.boxes.empty());  // 600 ms in all, but never 500 ms after one change
+    DeliverTreeReport(*w);
+    EXPECT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(Items(), Album("Blondyna"));
+}
+
+TEST_F(BrowserWindow, SwallowTreeChangeSwallowsExactlyOneReport) {
+    w->SelectTreeNodeQuietly(w->Nodes()[2]);
+    DeliverTreeReport(*w);
+    EXPECT_EQ(Items(), Album("Blondyna"));  // the program's own change was not acted on
+    EXPECT_EQ(w->OnTreeChange, &THlavni::OnChangeTree);
+    Select(0);
+    EXPECT_EQ(Label(), "0/0");  // the user's next change was
+
+    // Re-selecting the current node causes no report, so nothing may stay swallowed.
+    w->SelectTreeNodeQuietly(w->Nodes()[0]);
+    EXPECT_EQ(w->OnTreeChange, &THlavni::OnChangeTree);
+    Select(2);
+    EXPECT_EQ(Items(), Album("Bruneta"));
+}
+
+TEST_F(BrowserWindow, PickRandomPictureChoosesAlbumAndPicture) {
+    struct Case {
+        uint32_t albumDraw, pictureDraw;
+        const char* stem;
+        int row;
+    } cases[] = {{50, 7, "Blondyna", 7}, {151, 9, "Bruneta", 0}, {99, 21, "Bruneta", 3}, {0, 8, "Blondyna", 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stem);
+        std::deque<uint32_t> draws{c.albumDraw, c.pictureDraw};
+        auto previous = plat::SetRandomSource([&draws] {
+            const uint32_t d = draws.front();
+            draws.pop_front();
+            return d;
+        });
+        w->PickRandomPicture();
+        plat::SetRandomSource(previous);
+        DeliverTreeReport(*w);  // the report of its own selection is swallowed
+        EXPECT_EQ(Items(), Album(c.stem));
+        EXPECT_EQ(w->Obrazky->currentRow(), c.row);
+        EXPECT_TRUE(draws.empty());
+    }
+}
+
+TEST_F(BrowserWindow, ActualSizeScrollsAndFitResetsTheScroll) {
+    WriteJpeg(folder + "Brunety/Bruneta01.jpm", 2000, 100);
+    Select(2);
+    const auto* box = w->ScrollBox1;
+    // Fit: shrunk to the client width, no bars.
+    EXPECT_TRUE(w->Obrazek->Stretch());
+    EXPECT_EQ(w->Obrazek->width(), box->viewport()->width());
+    EXPECT_FALSE(box->HorizontalBarShown());
+    EXPECT_EQ(w->ShownLeft, 0);
+
+    w->ActualSize = true;
+    w->LayoutPicture(w->Obrazek->Picture());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(box->HorizontalBarShown());
+    EXPECT_FALSE(box->VerticalBarShown());
+    EXPECT_EQ(w->Obrazek->size(), QSize(2000, 100));
+    w->ScrollBox1->SetScrollPos(300, 0);
+    EXPECT_EQ(w->Obrazek->x(), -300);  // the picture moves with the content
+    EXPECT_EQ(w->PaintBox1->geometry(), QRect(-300, 0, 2000, box->viewport()->height()));
+
+    w->ActualSize = false;
+    w->LayoutPicture(w->Obrazek->Picture());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(box->HorizontalBarShown());
+    EXPECT_EQ(box->ScrollX(), 0);
+    EXPECT_EQ(w->Obrazek->x(), 0);
+    EXPECT_EQ(w->PaintBox1->x(), 0);
+}
+
+TEST_F(BrowserWindow, ResizeAndSplitterReleaseLayOutAgain) {
+    WriteJpeg(folder + "Brunety/Bruneta01.jpm", 1600, 1200);
+    Select(2);
+    const auto expected = [this] {
+        return browser::LayoutPictureRect(w->ScrollBox1->Measures(), 1600, 1200, false);
+    };
+    w->resize(700, 500);
+    QCoreApplication::processEvents();
+    auto l = expected();
+    EXPECT_EQ(w->Obrazek->geometry(), QRect(l.left, l.top, l.width, l.height));
+
+    // Move the splitter as a drag would, then release.
+    w->Splitter1->setSizes({300, w->Splitter1->width() - 303});
+    w->OnMovedSplit();
+    l = expected();
+    EXPECT_EQ(w->Obrazek->geometry(), QRect(l.left, l.top, l.width, l.height));
+    EXPECT_EQ(w->SpareWidth, w->ScrollBox1->width() - l.width);
+    EXPECT_FALSE(w->SplitterMoving);
+}
+
+TEST(PictureItem, DrawsFillIconTextAndSilverLines) {
+    // A 3x3 emblem on magenta; its bottom-left pixel gives the key colour.
+    QImage emblem(3, 3, QImage::Format_RGB32);
+    emblem.fill(qRgb(255, 0, 255));
+    emblem.setPixel(1, 1, qRgb(0, 0, 200));
+    const QImage icon = browser::TransparentIcon(emblem);
+
+    for (bool selected : {false, true}) {
+        QImage canvas(60, 40, QImage::Format_RGB32);
+        canvas.fill(Qt::black);
+        {
+            QPainter p(&canvas);
+            browser::DrawPictureItem(p, QRect(0, 10, 50, 18), QString(), selected, QColor(0, 0, 128), icon);
+        }
+        const QRgb fill = selected ? qRgb(0, 0, 128) : qRgb(255, 255, 225);
+        EXPECT_EQ(canvas.pixel(10, 15), fill);
+        EXPECT_EQ(canvas.pixel(2, 12), qRgb(0, 0, 200));  // icon at (left + 1, top + 1)
+        EXPECT_EQ(canvas.pixel(1, 11), fill);             // its magenta is keyed out
+        // Top line from left to right - 1; the bottom line lies on the next item's first row.
+        EXPECT_EQ(canvas.pixel(0, 10), qRgb(192, 192, 192));
+        EXPECT_EQ(canvas.pixel(48, 10), qRgb(192, 192, 192));
+        EXPECT_EQ(canvas.pixel(49, 10), qRgb(192, 192, 192));
+        EXPECT_EQ(canvas.pixel(50, 10), qRgb(0, 0, 0));
+        EXPECT_EQ(canvas.pixel(20, 28), qRgb(192, 192, 192));
+        EXPECT_EQ(canvas.pixel(50, 28), qRgb(0, 0, 0));
+        EXPECT_EQ(canvas.pixel(20, 27), fill);
+    }
+}
