@@ -130,24 +130,6 @@ QImage emblem() {
     return img;
 }
 
-QPainterPath jigsawPiece(QPointF o, double s) {
-    // A square of side 2s with a knob on top and right and a hole on the left.
-    const double k = s * 0.38;
-    QPainterPath piece;
-    piece.moveTo(o + QPointF(-s, -s));
-    piece.lineTo(o + QPointF(-k * 0.8, -s));
-    piece.arcTo(QRectF(o.x() - k, o.y() - s - 1.55 * k, 2 * k, 2 * k), 235, -290);
-    piece.lineTo(o + QPointF(s, -s));
-    piece.lineTo(o + QPointF(s, -k * 0.8));
-    piece.arcTo(QRectF(o.x() + s - 0.45 * k, o.y() - k, 2 * k, 2 * k), 145, -290);
-    piece.lineTo(o + QPointF(s, s));
-    piece.lineTo(o + QPointF(-s, s));
-    piece.lineTo(o + QPointF(-s, k * 0.8));
-    piece.arcTo(QRectF(o.x() - s - 0.45 * k, o.y() - k, 2 * k, 2 * k), -35, 250);
-    piece.closeSubpath();
-    return piece;
-}
-
 QPainterPath ring(const QRectF& outer, double thickness, double titleBar = 0) {
     QPainterPath p;
     p.addRect(outer);
@@ -293,6 +275,23 @@ QImage appIcon() {
 }
 
 }  // namespace
+
+QPainterPath jigsawPiece(QPointF o, double s) {
+    const double k = s * 0.38;
+    QPainterPath piece;
+    piece.moveTo(o + QPointF(-s, -s));
+    piece.lineTo(o + QPointF(-k * 0.8, -s));
+    piece.arcTo(QRectF(o.x() - k, o.y() - s - 1.55 * k, 2 * k, 2 * k), 235, -290);
+    piece.lineTo(o + QPointF(s, -s));
+    piece.lineTo(o + QPointF(s, -k * 0.8));
+    piece.arcTo(QRectF(o.x() + s - 0.45 * k, o.y() - k, 2 * k, 2 * k), 145, -290);
+    piece.lineTo(o + QPointF(s, s));
+    piece.lineTo(o + QPointF(-s, s));
+    piece.lineTo(o + QPointF(-s, k * 0.8));
+    piece.arcTo(QRectF(o.x() - s - 0.45 * k, o.y() - k, 2 * k, 2 * k), -35, 250);
+    piece.closeSubpath();
+    return piece;
+}
 
 QImage renderButton(int index) {
     const QPainterPath glyph = buttonGlyph(index / 2);

@@ -4,6 +4,7 @@
 // could not be written (the reason is printed).
 #include <QColor>
 #include <QImage>
+#include <QPainterPath>
 #include <QRect>
 #include <QString>
 #include <array>
@@ -47,6 +48,9 @@ QImage renderPromo(bool shopLit, bool siteLit);
 QImage renderLinkCaption(bool shop);
 QImage renderWelcome();
 QImage renderButton(int index);  // 35x32, alpha is the mask
+// A jigsaw piece around `centre`: a square of side 2 * halfSide with knobs on the top and
+// right and a hole on the left.
+QPainterPath jigsawPiece(QPointF centre, double halfSide);
 
 // Beside the executable.
 bool makeAlbums(const QString& binDir);

@@ -6,6 +6,7 @@
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Draw.h"
 #include "Media.h"
@@ -186,8 +187,18 @@ void countryside(Canvas& c) {
         near(c.rng, horizon + c.h * 0.33, c.h * 0.05, c.w);
     c.p.setBrush(c.pal.hills[0]);
     c.p.drawPath(far.area(c.w, c.h));
-    for (int i = 0; i < c.w / int(3 * c.u + 1); ++i)  // distant woods along the first ridge
-        tree(c, c.rng.uniform() * c.w, far.at(c.rng.uniform() * c.w) + c.u * 3, c.u * c.rng.range(1.5, 2.5));
+    c.p.save();  // faint fields in the haze
+    c.p.setClipPath(far.area(c.w, c.h));
+    for (int i = 0; i < c.w / int(4 * c.u + 1); ++i) {
+        const QPointF at(c.rng.uniform() * c.w, c.rng.range(horizon - c.h * 0.08, horizon + c.h * 0.12));
+        c.p.setBrush(withAlpha(c.rng.below(2) ? shade(c.pal.hills[0], 0.85) : mix(c.pal.hills[0], c.pal.hills[1], 0.5), 120));
+        c.p.drawEllipse(at, c.u * c.rng.range(5, 12), c.u * c.rng.range(1, 2.5));
+    }
+    c.p.restore();
+    for (int i = 0; i < c.w / int(3 * c.u + 1); ++i) {  // distant woods along the first ridge
+        const double tx = c.rng.uniform() * c.w;
+        tree(c, tx, far.at(tx) + c.u * c.rng.range(1, 6), c.u * c.rng.range(1.2, 2.2));
+    }
 
     // Patchwork fields on the middle hill, each strip a little different.
     c.p.save();
@@ -196,17 +207,21 @@ void countryside(Canvas& c) {
     double x = -c.w * 0.2;
     while (x < c.w * 1.2) {
         const double wdt = c.rng.range(8, 22) * c.u, slant = c.rng.range(-10, 10) * c.u;
-        const QColor field = c.rng.below(3) == 0 ? mix(c.pal.hills[1], c.pal.accents[1], 0.5)
-                                                 : c.vary(c.pal.hills[1], 0.14);
+        const int kind = c.rng.below(4);
+        const QColor field = kind == 0   ? mix(c.pal.hills[1], c.pal.accents[1], 0.5)
+                             : kind == 1 ? mix(c.pal.hills[1], c.pal.foliage[2], 0.65)
+                                         : c.vary(c.pal.hills[1], 0.14);
         QPolygonF strip({QPointF(x, 0), QPointF(x + wdt, 0), QPointF(x + wdt + slant, c.h), QPointF(x + slant, c.h)});
         c.p.setBrush(field);
         c.p.drawPolygon(strip);
         c.p.setPen(QPen(withAlpha(shade(field, 0.8), 120), std::max(1.0, c.u * 0.2)));
         for (double r = 0; r < wdt; r += c.u * 1.2)  // furrows
             c.p.drawLine(QPointF(x + r, 0), QPointF(x + r + slant, c.h));
-        c.p.setPen(QPen(c.pal.foliage[0], c.u * 0.7));  // hedge
-        c.p.drawLine(QPointF(x + wdt, 0), QPointF(x + wdt + slant, c.h));
         c.p.setPen(Qt::NoPen);
+        for (double t = mid.base - c.h * 0.1; t < c.h; t += c.u * 1.1) {  // a hedge of small bushes
+            c.p.setBrush(c.vary(c.pal.foliage[c.rng.below(2)], 0.12));
+            c.p.drawEllipse(QPointF(x + wdt + slant * t / c.h, t), c.u * 0.9, c.u * 0.7);
+        }
         x += wdt;
     }
     c.p.restore();
@@ -360,6 +375,16 @@ void fruit(Canvas& c, QPointF at, double r, const QColor& colour) {
     c.p.setPen(QPen(shade(c.pal.wood, 0.4), std::max(1.0, r * 0.1)));
     c.p.drawLine(at - QPointF(0, r * 0.8), at - QPointF(-r * 0.15, r * 1.2));
     c.p.setPen(Qt::NoPen);
+}
+
+void rock(Canvas& c, QPointF at, double r, const QColor& colour) {
+    c.p.setBrush(withAlpha(QColor(0, 0, 0), 70));
+    c.p.drawEllipse(at + QPointF(r * 0.2, r * 0.45), r * 1.1, r * 0.35);
+    QRadialGradient g(at - QPointF(r * 0.4, r * 0.35), r * 1.6);
+    g.setColorAt(0, shade(colour, 1.35));
+    g.setColorAt(1, shade(colour, 0.5));
+    c.p.setBrush(g);
+    c.p.drawEllipse(at, r, r * c.rng.range(0.55, 0.75));
 }
 
 void stillLife(Canvas& c) {
@@ -605,34 +630,58 @@ void lake(Canvas& c) {
     sun(c, QPointF(c.w * c.rng.range(0.2, 0.4), c.h * 0.14), 4 * c.u);
     clouds(c, c.h * 0.04, c.h * 0.2, 2 + c.w / 350);
     for (int layer = 0; layer < 2; ++layer) {
-        const double base = shore - c.h * (layer == 0 ? 0.12 : 0.04);
-        double y = base - c.h * 0.15;
-        QPainterPath m(QPointF(0, shore));
-        std::vector<QPointF> peaks;
-        for (double x = 0; x <= c.w + 10; x += c.u * 2) {
-            y += c.rng.range(-1.8, 1.8) * c.u;
-            y = std::clamp(y, base - c.h * (layer == 0 ? 0.42 : 0.22), base - c.h * 0.05);
-            m.lineTo(x, y);
+        // A range of peaks: each a steep cone; the skyline is the highest cone at every x.
+        const double base = shore - c.h * (layer == 0 ? 0.08 : 0.02);
+        const int count = 3 + c.w / (layer == 0 ? 260 : 200);
+        struct Peak { double x, top, slope; };
+        std::vector<Peak> peaks;
+        for (int i = 0; i < count; ++i) {
+            const double height = c.h * (layer == 0 ? c.rng.range(0.14, 0.36) : c.rng.range(0.07, 0.15));
+            const double x = (i + c.rng.range(0.2, 0.8)) * c.w / count;
+            peaks.push_back({x, base - height, height / (c.w / double(count) * c.rng.range(0.8, 1.4))});
         }
-        m.lineTo(c.w + 10, shore);
+        auto skyline = [&](double x) {
+            double y = base;
+            for (const Peak& pk : peaks) y = std::min(y, pk.top + std::abs(x - pk.x) * pk.slope);
+            return y;
+        };
+        QPainterPath m(QPointF(0, shore));
+        double jag = 0;
+        for (double x = 0; x <= c.w + 4; x += c.u) {
+            jag = std::clamp(jag + c.rng.range(-0.5, 0.5) * c.u, -1.5 * c.u, 1.5 * c.u);
+            m.lineTo(x, skyline(x) + jag);
+        }
+        m.lineTo(c.w + 4, shore);
         m.closeSubpath();
         const QColor rock = layer == 0 ? mix(c.pal.hills[0], c.pal.skyTop, 0.35) : c.pal.hills[2];
-        QLinearGradient rg(0, base - c.h * 0.4, 0, shore);
+        QLinearGradient rg(0, base - c.h * 0.36, 0, shore);
         rg.setColorAt(0, shade(rock, 1.1));
         rg.setColorAt(1, shade(rock, 0.75));
         c.p.setBrush(rg);
         c.p.drawPath(m);
-        if (layer == 0) {  // snow above the line
-            c.p.save();
-            c.p.setClipPath(m);
-            QPainterPath snow(QPointF(0, 0));
-            const double line = base - c.h * 0.3;
-            for (double x = 0; x <= c.w; x += c.u * 3) snow.lineTo(x, line + c.rng.range(-2, 2) * c.u);
-            snow.lineTo(c.w, 0);
-            c.p.setBrush(QColor(248, 246, 242));
-            c.p.drawPath(snow);
-            c.p.restore();
+        c.p.save();
+        c.p.setClipPath(m);
+        for (const Peak& pk : peaks) {
+            const double height = base - pk.top, reach = height / pk.slope;
+            if (layer == 0) {  // snow on the upper third, with a ragged lower edge
+                QPolygonF snow({QPointF(pk.x, pk.top - c.u)});
+                const double line = pk.top + height * 0.32, half = height * 0.32 / pk.slope;
+                for (int k = 0; k <= 8; ++k)
+                    snow << QPointF(pk.x + half * (1 - k / 4.0), line + (k % 2 ? -1 : 1) * c.rng.range(0.5, 2.5) * c.u);
+                c.p.setBrush(QColor(248, 246, 242));
+                c.p.drawPolygon(snow);
+            } else {  // woods on the lower slopes
+                for (int k = 0; k < int(reach / c.u); ++k) {
+                    const double x = pk.x + c.rng.range(-reach, reach), top = skyline(x);
+                    if (top >= base - c.u) continue;
+                    pine(c, x, c.rng.range(top + c.u * 2, base), c.u * c.rng.range(1.5, 2.8), c.vary(shade(rock, 0.7), 0.1));
+                }
+            }
+            c.p.setBrush(withAlpha(QColor(10, 10, 30), 55));  // the face away from the sun
+            c.p.drawPolygon(QPolygonF({QPointF(pk.x, pk.top - c.u), QPointF(pk.x + reach * 0.9, base),
+                                       QPointF(pk.x + reach * 0.1, base)}));
         }
+        c.p.restore();
     }
     for (int i = 0; i < c.w / int(c.u * 1.6 + 1); ++i) {  // forest on the shore
         const double x = c.rng.uniform() * c.w, s = c.u * c.rng.range(4, 9);
@@ -671,7 +720,7 @@ void lake(Canvas& c) {
     for (int i = 0; i < 8 + c.w / 60; ++i) {
         const QPointF at(c.rng.uniform() * c.w, c.h * c.rng.range(0.9, 1.0));
         const double r = c.u * c.rng.range(1.5, 4);
-        fruit(c, at, r, mix(QColor(128, 124, 116), c.pal.earth, 0.4));
+        rock(c, at, r, c.vary(mix(QColor(128, 124, 116), c.pal.earth, 0.4), 0.15));
     }
     grass(c, c.h * 0.88, c.h, c.w / 2);
 }

@@ -154,19 +154,7 @@ QImage backdropBase() {
     p.setPen(QPen(kGold, 2));
     p.setBrush(withAlpha(kGold, 40));
     const QPointF o(95, 212);
-    QPainterPath piece;
-    piece.moveTo(o + QPointF(-24, -24));
-    piece.lineTo(o + QPointF(-7, -24));
-    piece.arcTo(QRectF(o.x() - 9, o.y() - 38, 18, 18), 240, -300);
-    piece.lineTo(o + QPointF(24, -24));
-    piece.lineTo(o + QPointF(24, -7));
-    piece.arcTo(QRectF(o.x() + 20, o.y() - 9, 18, 18), 150, -300);
-    piece.lineTo(o + QPointF(24, 24));
-    piece.lineTo(o + QPointF(-24, 24));
-    piece.lineTo(o + QPointF(-24, 7));
-    piece.arcTo(QRectF(o.x() - 30, o.y() - 9, 18, 18), -30, 240);
-    piece.closeSubpath();
-    p.drawPath(piece);
+    p.drawPath(jigsawPiece(o, 24));
     p.setPen(kGold);
     p.setFont(serifFont(15, true));
     p.drawText(QRectF(0, 246, 188, 22), Qt::AlignCenter, "P U Z Z L E");
@@ -175,7 +163,6 @@ QImage backdropBase() {
     p.drawText(QRectF(0, 540, 188, 20), Qt::AlignCenter, QString::fromUtf8("Prohlížeč"));
     p.setPen(QPen(withAlpha(kGold, 150), 1));
     p.drawLine(QPointF(50, 566), QPointF(138, 566));
-    p.drawLine(QPointF(50, 420), QPointF(138, 420));
     return img;
 }
 
@@ -242,9 +229,9 @@ QImage renderPromo(bool shopLit, bool siteLit) {
     const Palette golden = goldenPalette(), deep = deepPalette();
     snapshot(p, drawScene(Scene::Harbour, 150, 108, golden, 31), QPointF(118, 196), -7);
     snapshot(p, drawScene(Scene::Town, 150, 108, deep, 32), QPointF(512, 192), 6);
-    snapshot(p, drawScene(Scene::Meadow, 130, 94, golden, 33), QPointF(210, 290), 5);
-    snapshot(p, drawScene(Scene::Lake, 130, 94, deep, 34), QPointF(430, 292), -4);
-    snapshot(p, drawScene(Scene::Countryside, 180, 130, golden, 35), QPointF(320, 214), -1.5);
+    snapshot(p, drawScene(Scene::Meadow, 130, 94, golden, 33), QPointF(206, 272), 5);
+    snapshot(p, drawScene(Scene::Lake, 130, 94, deep, 34), QPointF(434, 274), -4);
+    snapshot(p, drawScene(Scene::Countryside, 180, 130, golden, 35), QPointF(320, 200), -1.5);
 
     p.setFont(sansFont(13));
     p.setPen(withAlpha(kCream, 220));
@@ -260,9 +247,13 @@ QImage renderPromo(bool shopLit, bool siteLit) {
     const QColor dim(128, 124, 118), red(226, 44, 34);
     drawLinkCaption(p, kShopLinkRect, QString::fromUtf8(kShopCaption), shopLit ? red : dim);
     drawLinkCaption(p, kSiteLinkRect, QString::fromUtf8(kSiteCaption), siteLit ? red : dim);
+    // A gilt piece on the band's left balances the link places, which lie right of centre.
+    p.setPen(QPen(kGold, 1.5));
+    p.setBrush(withAlpha(kGold, 60));
+    p.drawPath(jigsawPiece(QPointF(196, 422), 17));
     p.setFont(sansFont(11, false, true));
     p.setPen(withAlpha(kCream, 150));
-    p.drawText(QRectF(150, 410, 340, 26), Qt::AlignCenter, QString::fromUtf8("Stovky dalších fotografií najdete na našich stránkách"));
+    p.drawText(QRectF(kShopLinkRect.left(), 410, kShopLinkRect.width(), 26), Qt::AlignCenter, QString::fromUtf8("Stovky dalších fotografií na webu"));
     return img;
 }
 
