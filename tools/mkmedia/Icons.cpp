@@ -231,13 +231,12 @@ QImage cursor(bool closed) {
         finger.addRoundedRect(QRectF(8 + f * 4, tops[f], 4, 17 - tops[f]), 2, 2);
         hand = hand.united(finger);
     }
-    QPainterPath thumb;
-    if (closed) thumb.addRoundedRect(QRectF(5, 15, 7, 5), 2.5, 2.5);
-    else {
-        thumb.addRoundedRect(QRectF(-2.5, -2, 5, 12), 2.5, 2.5);
-        thumb = QTransform().translate(7, 17).rotate(-40).map(thumb);
-    }
-    hand = hand.united(thumb).simplified();
+    QPainterPathStroker capsule;
+    capsule.setWidth(4.6);
+    capsule.setCapStyle(Qt::RoundCap);
+    QPainterPath bone(QPointF(10, 22));  // the thumb: spread out, or tucked along the palm
+    bone.lineTo(closed ? QPointF(6.5, 17) : QPointF(3.5, 12.5));
+    hand = hand.united(capsule.createStroke(bone)).simplified();
     p.setPen(QPen(Qt::black, 1.3));
     p.setBrush(Qt::white);
     p.drawPath(hand);
@@ -288,7 +287,7 @@ QPainterPath jigsawPiece(QPointF o, double s) {
     piece.lineTo(o + QPointF(s, s));
     piece.lineTo(o + QPointF(-s, s));
     piece.lineTo(o + QPointF(-s, k * 0.8));
-    piece.arcTo(QRectF(o.x() - s - 0.45 * k, o.y() - k, 2 * k, 2 * k), -35, 250);
+    piece.arcTo(QRectF(o.x() - s - 0.45 * k, o.y() - k, 2 * k, 2 * k), 215, 290);
     piece.closeSubpath();
     return piece;
 }
