@@ -33,7 +33,10 @@ protected:
     static QPoint Centre(const TPiece* p) {
         return {TFormPuzzle::BoardLeft + p->X() + p->Width() / 2, TFormPuzzle::BoardTop + p->Y() + p->Height() / 2};
     }
-    static QPoint MenuPoint(const TMenuImage* m) { return m->pos() + QPoint(5, 5); }
+    // Layout point just inside a menu image.
+    static QPoint MenuPoint(const TFormPuzzle& form, const TMenuImage* m) {
+        return m->pos() - QPoint(form.OffsetX, form.OffsetY) + QPoint(5, 5);
+    }
 
     // Picks the top piece, drags it (dx, dy) off its home and releases it there.
     void DragNearHome(TFormPuzzle& form, int dx, int dy) {
@@ -61,12 +64,13 @@ protected:
 TEST_F(GameWindow, OpensWithThePictureAssembledAndTheClockReset) {
     auto form = Open();
     EXPECT_EQ(cursors.registered, (std::map<int, std::string>{{5, "HAND"}, {6, "GRABHAND"}}));
-    // The offscreen screen is 800x600: the layout sits at the origin.
+    // The offscreen screen is 800x800: the layout is centred below a 100-pixel band.
     EXPECT_EQ(form->OffsetX, 0);
-    EXPECT_EQ(form->OffsetY, 0);
-    EXPECT_EQ(form->PracObr->geometry(), QRect(0, 0, 800, 600));
+    EXPECT_EQ(form->OffsetY, 100);
+    const QPoint offset(form->OffsetX, form->OffsetY);
+    EXPECT_EQ(form->PracObr->geometry(), QRect(offset, QSize(800, 600)));
     EXPECT_EQ(form->cas->text(), "00:00:00");
-    EXPECT_EQ(form->cas->geometry(), QRect(57, 297, 90, 28));
+    EXPECT_EQ(form->cas->geometry(), QRect(offset + QPoint(57, 297), QSize(90, 28)));
     EXPECT_TRUE(form->cas->font().italic());
     EXPECT_EQ(form->cas->font().pixelSize(), 23);
     EXPECT_FALSE(form->Timer1->isActive());
@@ -79,7 +83,7 @@ TEST_F(GameWindow, OpensWithThePictureAssembledAndTheClockReset) {
                   {form->zamichej, {52, 111, 100, 40}}, {form->ukaz, {37, 345, 110, 40}},
                   {form->konec, {12, 454, 100, 40}}};
     for (const Place& p : places) {
-        EXPECT_EQ(p.image->geometry(), p.geometry);
+        EXPECT_EQ(p.image->geometry(), p.geometry.translated(offset));
         EXPECT_TRUE(p.image->isHidden());
     }
     EXPECT_EQ(form->JPG.Width(), 400);
@@ -194,7 +198,11 @@ TEST_F(GameWindow, PreviewIgnoresInputAndEndsByTimerOrPress) {
         std::function<void(TFormPuzzle&)> end;
     } enders[] = {
         {"timer", [](TFormPuzzle& f) { f.OnTim2(); }},
-        {"press", [](TFormPuzzle& f) { QTest::mousePress(f.PracObr, Qt::RightButton, {}, Centre(TPiece::Last())); }},
+        {"press", [](TFormPuzzle& f) {
+             QTest::mousePress(f.PracObr, Qt::RightButton, {}, Centre(TPiece::Last()));
+             EXPECT_EQ(f.Board->Dragged(), nullptr);
+             QTest::mouseRelease(f.PracObr, Qt::RightButton, {}, Centre(TPiece::Last()));
+         }},
     };
     for (const Ender& e : enders) {
         auto form = Open();
@@ -209,7 +217,7 @@ TEST_F(GameWindow, PreviewIgnoresInputAndEndsByTimerOrPress) {
         EXPECT_TRUE(form->ukaz->isHidden()) << e.name;
 
         // Moves and releases do nothing meanwhile; no menu item lights.
-        form->PracObrOnMove(MenuPoint(form->novy).x(), MenuPoint(form->novy).y());
+        form->PracObrOnMove(MenuPoint(*form, form->novy).x(), MenuPoint(*form, form->novy).y());
         form->PracObrOnMouseUp(Qt::LeftButton, 400, 300);
         EXPECT_TRUE(form->novy->isHidden()) << e.name;
         EXPECT_EQ(sounds.Count("OVER"), 0) << e.name;
@@ -229,7 +237,7 @@ TEST_F(GameWindow, PreviewIgnoresInputAndEndsByTimerOrPress) {
 TEST_F(GameWindow, PreviewItemLightsOnlyWhileOffered) {
     host.gridSize = 1;
     auto form = Open();
-    const QPoint preview = MenuPoint(form->ukaz);
+    const QPoint preview = MenuPoint(*form, form->ukaz);
     auto lightsUp = [&] {
         form->PracObrOnMove(400, 300);
         form->PracObrOnMove(preview.x(), preview.y());
@@ -251,7 +259,7 @@ TEST_F(GameWindow, PreviewItemLightsOnlyWhileOffered) {
 
 TEST_F(GameWindow, HoverTestIsStrictAtTheImageEdges) {
     auto form = Open();
-    const QRect r = form->zamichej->geometry();
+    const QRect r = form->zamichej->geometry().translated(-form->OffsetX, -form->OffsetY);
     struct Case {
         int x, y;
         bool lit;
@@ -275,7 +283,7 @@ TEST_F(GameWindow, MenuImageLightsOncePerEntryAndTakesTheClick) {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     QWindow* window = form->windowHandle();
-    const QPoint inside = MenuPoint(form->novy);
+    const QPoint inside = form->novy->pos() + QPoint(5, 5);
     QTest::mouseMove(window, QPoint(400, 300));
     QTest::mouseMove(window, inside);
     QTest::mouseMove(window, inside + QPoint(20, 10));
@@ -299,6 +307,7 @@ TEST_F(GameWindow, NewGamePlaysTheBrowsersRandomPictureAssembled) {
     form->ButOnClick(form->zamichej);
     for (int i = 0; i < 3; ++i) form->OnTimer();
     cursors.set.clear();
+    const int releases = confinement.releases;
     form->ButOnClick(form->novy);
     EXPECT_EQ(host.randomPicks, 1);
     EXPECT_EQ(form->JPG.Width(), 240);
@@ -310,7 +319,7 @@ TEST_F(GameWindow, NewGamePlaysTheBrowsersRandomPictureAssembled) {
     EXPECT_TRUE(form->Timing.PreviewDisabled);
     EXPECT_EQ(cursors.set.front(), plat::crHourGlass);
     EXPECT_EQ(cursors.set.back(), plat::crHandPoint);
-    EXPECT_EQ(confinement.releases, 1) << "a new board releases the pointer";
+    EXPECT_EQ(confinement.releases, releases + 1) << "a new board releases the pointer";
 }
 
 TEST_F(GameWindow, OptionsAndEnd) {
@@ -382,8 +391,9 @@ TEST_F(GameWindow, EndToEndReportAfterEachDeal) {
     for (const TPiece* p = TPiece::First(); p; p = p->Next(), ++i) {
         const auto m = format.match(lines[i]);
         ASSERT_TRUE(m.hasMatch()) << lines[i].toStdString();
-        const int values[] = {i, TFormPuzzle::BoardLeft + p->HomeX(), TFormPuzzle::BoardTop + p->HomeY(),
-                              TFormPuzzle::BoardLeft + p->X(), TFormPuzzle::BoardTop + p->Y(), p->Width(), p->Height()};
+        const int left = form->OffsetX + TFormPuzzle::BoardLeft;
+        const int top = form->OffsetY + TFormPuzzle::BoardTop;
+        const int values[] = {i, left + p->HomeX(), top + p->HomeY(), left + p->X(), top + p->Y(), p->Width(), p->Height()};
         for (int k = 0; k < 7; ++k) EXPECT_EQ(m.captured(k + 1).toInt(), values[k]) << lines[i].toStdString();
         // Pressing at the rectangle's centre grabs the piece.
         EXPECT_EQ(p->Mask().Pixel(p->Width() / 2, p->Height() / 2), plat::kBlack) << i;
