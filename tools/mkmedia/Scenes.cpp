@@ -403,7 +403,7 @@ void stillLife(Canvas& c) {
     wood.setColorAt(0, c.pal.wood);
     wood.setColorAt(1, shade(c.pal.wood, 0.55));
     c.p.fillRect(QRectF(0, tableTop, c.w, c.h - tableTop), wood);
-    c.p.setPen(QPen(withAlpha(shade(c.pal.wood, 0.6), 120), std::max(1.0, c.u * 0.2)));
+    c.p.setPen(QPen(withAlpha(shade(c.pal.wood, 0.7), 80), std::max(1.0, c.u * 0.15)));
     for (double y = tableTop + c.u; y < c.h; y += c.u * 1.3) {  // grain
         QPainterPath line(QPointF(0, y));
         const double ph = c.rng.range(0, 6), amp = c.u * c.rng.range(0.2, 0.8);
@@ -468,7 +468,7 @@ void stillLife(Canvas& c) {
 void mosaic(Canvas& c) {
     const double grout = std::max(1.0, c.u * 0.35);
     c.img.fill(shade(c.pal.cloth, 0.75));
-    const double tile = std::max(8.0, std::min(c.w, c.h) / 34.0);
+    const double tile = std::max(8.0, std::min(c.w, c.h) / 50.0);
     const QPointF centre(c.w / 2.0, c.h / 2.0);
     const double radius = std::min(c.w, c.h) / 2.0;
     const int petals = 6 + 2 * c.rng.below(3);
@@ -480,18 +480,23 @@ void mosaic(Canvas& c) {
             const double r = std::hypot(d.x(), d.y()) / radius, a = std::atan2(d.y(), d.x());
             QColor col;
             const double edge = std::min({m.x(), m.y(), c.w - m.x(), c.h - m.y()});
-            if (edge < tile * 2) {
+            const double petal = std::pow(std::abs(std::cos(a * petals / 2)), 0.7);
+            if (edge < tile * 2) {  // a chequered border
                 col = (int(x / tile) + int(y / tile)) % 2 ? c.pal.accents[0] : c.pal.accents[3];
-            } else if (r < 0.12) {
+            } else if (r < 0.14) {
                 col = c.pal.accents[1];
-            } else if (r < 0.95) {
-                const double petal = std::abs(std::cos(a * petals / 2));
-                const int ring = int(r * 7);
-                if (petal > 1.0 - r * 0.9 && petal > 0.3) col = c.pal.accents[size_t((ring + 1) % 6)];
-                else col = ring % 2 ? c.pal.accents[5] : shade(c.pal.accents[2], 1.1);
-            } else {
-                col = ground;
-                if (int(std::floor(a * 12 / kPi + r * 8)) % 5 == 0) col = c.pal.foliage[1];
+            } else if (r < 0.2) {
+                col = c.pal.accents[3];
+            } else if (r < 0.2 + 0.3 * petal) {  // petals, gold-hearted
+                col = r < 0.2 + 0.14 * petal ? c.pal.accents[1] : c.pal.accents[0];
+            } else if (r < 0.2 + 0.52 * petal && r < 0.74) {
+                col = c.pal.accents[2];
+            } else if (r < 0.74) {
+                col = c.pal.accents[5];
+            } else if (r < 0.84) {  // a ring of beads
+                col = int(std::floor((a + kPi) * 24 / kPi)) % 2 ? c.pal.accents[3] : c.pal.accents[4];
+            } else {  // the corners: diagonal bands
+                col = int(std::floor((std::abs(d.x()) + std::abs(d.y())) / (tile * 2))) % 2 ? ground : c.pal.foliage[1];
             }
             col = c.vary(col, 0.12);
             const QRectF t(x + grout / 2 + c.rng.range(-0.6, 0.6), y + grout / 2 + c.rng.range(-0.6, 0.6), tile - grout, tile - grout);
