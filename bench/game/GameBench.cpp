@@ -1,0 +1,126 @@
+// A drag step in the real game window (engine step plus the repaint of only the changed
+// rectangle) against a repaint of the whole board, on the offscreen platform.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "game/Okno4.h"
+#include "game/PuzzleHost.h"
+#include "platform/JpegImage.h"
+#include "platform/PictureFormats.h"
+#include "platform/Services.h"
+#include "puzzle/Piece.h"
+#include "puzzle/Puzzle.h"
+
+namespace {
+
+class SilentSounds : public plat::SoundService {
+public:
+    void Play(const std::string&) override {}
+    void PlayLooped(const std::string&) override {}
+    void Stop() override {}
+};
+
+void WritePicture(const QString& path, int w, int h, QColor base) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(base);
+    QPainter p(&image);
+    for (int x = 0; x < w; x += 12) {
+        p.setPen(QColor::fromHsv((x * 3) % 360, 200, 230));
+        p.drawLine(x, 0, w - x, h);
+    }
+    p.end();
+    image.save(path, "JPG");
+}
+
+// A program folder with the skins and one 1024x768 album picture: 8 x 6 pieces of about
+// 74 pixels, with knobs about 100 x 100, as a real game has.
+class Game {
+public:
+    Game() {
+        QDir root(dir_.path());
+        root.mkpath("data");
+        root.mkpath("Blondyny");
+        WritePicture(dir_.filePath("data/Puzz800.jpm"), 800, 600, Qt::darkBlue);
+        for (const char* name : {"np800", "vp800", "mp800", "op800", "kp800"}) {
+            WritePicture(dir_.filePath(QString("data/%1.jpm").arg(name)), 100, 40, Qt::red);
+        }
+        WritePicture(dir_.filePath("Blondyny/Blondyna01.jpm"), 1024, 768, Qt::darkGreen);
+        host_.folder = dir_.path() + '/';
+        form = std::make_unique<TFormPuzzle>(host_, nullptr);
+        form->show();
+        QApplication::processEvents();
+        form->ButOnClick(form->zamichej);
+        QApplication::processEvents();
+    }
+    std::unique_ptr<TFormPuzzle> form;
+
+private:
+    struct Host : PuzzleHost {
+        QString folder;
+        QWidget* HostWindow() override { return nullptr; }
+        QString ProgramFolder() const override { return folder; }
+        QString AlbumFolder() const override { return folder + "Blondyny/"; }
+        int PictureCount() const override { return 1; }
+        int SelectedPicture() const override { return 0; }
+        QString PictureText(int) const override { return "Blondyna01.jpm"; }
+        int PuzzleGridSize() const override { return 8; }
+        int PuzzlePieceStyle() const override { return 1; }
+        void PickRandomPicture() override {}
+        void ShowPromotionalScreen() override {}
+    };
+    QTemporaryDir dir_;
+    Host host_;
+};
+
+void BM_WindowDragStep(benchmark::State& state) {
+    Game game;
+    TFormPuzzle& form = *game.form;
+    TPiece* piece = TPiece::Last();
+    // Pick the top piece in the middle of the board so the steps never meet the edges.
+    const int gripX = TFormPuzzle::BoardLeft + piece->X() + piece->Width() / 2;
+    const int gripY = TFormPuzzle::BoardTop + piece->Y() + piece->Height() / 2;
+    form.PracObrOnMouseDown(Qt::LeftButton, gripX, gripY);
+    form.PracObrOnMove(gripX + (TFormPuzzle::BoardWidth / 2 - piece->X()),
+                       gripY + (TFormPuzzle::BoardHeight / 2 - piece->Y()));
+    int x = form.Board->LastX(), y = form.Board->LastY();
+    int step = 0;
+    for (auto _ : state) {
+        // A small circular wiggle: 3 pixels a step, as a slow hand drags.
+        const int d = (step++ & 1) ? 3 : -3;
+        x += d;
+        y += d;
+        form.PracObrOnMove(x, y);
+    }
+    form.PracObrOnMouseUp(Qt::LeftButton, x, y);
+    state.counters["piece_px"] = double(piece->Width() * piece->Height());
+}
+
+void BM_WindowFullBoardRepaint(benchmark::State& state) {
+    Game game;
+    const QRect board(TFormPuzzle::BoardLeft, TFormPuzzle::BoardTop, TFormPuzzle::BoardWidth,
+                      TFormPuzzle::BoardHeight);
+    for (auto _ : state) game.form->PracObr->repaint(board);
+}
+
+BENCHMARK(BM_WindowDragStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowFullBoardRepaint)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    SilentSounds sounds;
+    plat::ScopedService<plat::SoundService> quiet(&sounds);
+    plat::RegisterPictureFormat("jpm", "JPEG", [](const QString& path) { return plat::DecodeJpegFile(path); });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
