@@ -1,0 +1,199 @@
+// The default desktop services, on Qt. Each is created on first use and never destroyed:
+// it may be asked for during static destruction, after the application object is gone.
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFile>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPointer>
+#include <QSoundEffect>
+#include <QUrl>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "Services.h"
+
+namespace plat {
+
+namespace {
+
+bool HaveGuiApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+bool HaveWidgetApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+// The installed service, or the lazily created default.
+template <class Service, class Impl>
+class ServiceSlot {
+public:
+    Service& Get() { return installed_ ? *installed_ : Default(); }
+    Service* Install(Service* service) {
+        Service* previous = &Get();
+        installed_ = service;
+        return previous;
+    }
+
+private:
+    static Service& Default() {
+        static Service* instance = new Impl();
+        return *instance;
+    }
+    Service* installed_ = nullptr;
+};
+
+// ---- sounds ----------------------------------------------------------------------------
+
+class QtSounds : public SoundService {
+public:
+    void Play(const std::string& name) override { Start(name, 1); }
+    void PlayLooped(const std::string& name) override { Start(name, QSoundEffect::Infinite); }
+    void Stop() override {
+        if (current_) current_->stop();
+        current_ = nullptr;
+    }
+
+private:
+    void Start(const std::string& name, int loops) {
+        if (!HaveGuiApplication()) return;
+        Stop();  // one sound at a time: the new one cuts the old off
+        QSoundEffect* effect = Effect(name);
+        if (!effect) return;
+        effect->setLoopCount(loops);
+        effect->play();
+        current_ = effect;
+    }
+
+    // Loaded once and reused. The effects are children of the application object, so they go
+    // with it; the guarded pointers then read null and a later application reloads them.
+    QSoundEffect* Effect(const std::string& name) {
+        QPointer<QSoundEffect>& slot = effects_[name];
+        if (!slot) {
+            const QString resource = QStringLiteral(":/sounds/%1.wav").arg(QString::fromStdString(name));
+            if (!QFile::exists(resource)) return nullptr;  // not provided: stay silent
+            slot = new QSoundEffect(QCoreApplication::instance());
+            slot->setSource(QUrl(QStringLiteral("qrc") + resource));
+        }
+        return slot;
+    }
+
+    std::map<std::string, QPointer<QSoundEffect>> effects_;
+    QPointer<QSoundEffect> current_;
+};
+
+// ---- cursors ---------------------------------------------------------------------------
+
+class QtCursors : public CursorService {
+public:
+    void SetCursor(int number) override {
+        current_ = number;
+        if (!HaveGuiApplication()) return;
+        if (number == crDefault) {
+            while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+            return;
+        }
+        const QCursor cursor = CursorFor(number);
+        if (QGuiApplication::overrideCursor())
+            QGuiApplication::changeOverrideCursor(cursor);
+        else
+            QGuiApplication::setOverrideCursor(cursor);
+    }
+    int CurrentCursor() const override { return current_; }
+    void RegisterCursor(int number, const std::string& name) override { registered_[number] = name; }
+
+private:
+    QCursor CursorFor(int number) const {
+        switch (number) {
+            case crHourGlass: return QCursor(Qt::WaitCursor);
+            case crNo: return QCursor(Qt::ForbiddenCursor);
+            case crHandPoint: return QCursor(Qt::PointingHandCursor);
+            default: break;
+        }
+        const auto it = registered_.find(number);
+        if (it == registered_.end()) return QCursor(Qt::ArrowCursor);
+        const QString base = QStringLiteral(":/cursors/%1").arg(QString::fromStdString(it->second));
+        const QPixmap pixmap(base + QStringLiteral(".png"));
+        if (pixmap.isNull()) return QCursor(Qt::ArrowCursor);
+        int hotX = -1, hotY = -1;  // Qt takes -1 as the centre
+        QFile hotspot(base + QStringLiteral(".hotspot"));
+        if (hotspot.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> parts = hotspot.readAll().simplified().split(' ');
+            bool okX = false, okY = false;
+            if (parts.size() == 2) {
+                const int x = parts[0].toInt(&okX), y = parts[1].toInt(&okY);
+                if (okX && okY) hotX = x, hotY = y;
+            }
+        }
+        return QCursor(pixmap, hotX, hotY);
+    }
+
+    int current_ = crDefault;
+    std::map<int, std::string> registered_;
+};
+
+// ---- pointer confinement ---------------------------------------------------------------
+
+class QtConfinement : public PointerConfinement {
+public:
+    void Clip(const Rect& screenRect) override { clip_ = screenRect; }
+    void Release() override { clip_.reset(); }
+    std::optional<Rect> Current() const override { return clip_; }
+    Point Confine(Point p) override {
+        if (!clip_) return p;
+        const Point inside{std::max(clip_->left, std::min(p.x, clip_->right - 1)),
+                           std::max(clip_->top, std::min(p.y, clip_->bottom - 1))};
+        // Where the windowing system refuses (Wayland, offscreen) this does nothing.
+        if (!(inside == p) && HaveGuiApplication()) QCursor::setPos(inside.x, inside.y);
+        return inside;
+    }
+
+private:
+    std::optional<Rect> clip_;
+};
+
+// ---- message boxes and the shell -------------------------------------------------------
+
+class QtMessages : public MessageService {
+public:
+    MessageAnswer Show(const QString& text, const QString& caption, MessageButtons buttons,
+                       MessageIcon icon) override {
+        const bool yesNo = buttons == MessageButtons::YesNo;
+        if (!HaveWidgetApplication()) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+            return yesNo ? MessageAnswer::No : MessageAnswer::Ok;
+        }
+        QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, caption,
+                        text, yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
+                        QApplication::activeWindow());
+        const int answer = box.exec();
+        if (!yesNo) return MessageAnswer::Ok;
+        return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    }
+};
+
+class QtShell : public ShellService {
+public:
+    void OpenUrl(const QString& url) override {
+        if (HaveGuiApplication()) QDesktopServices::openUrl(QUrl(url));
+    }
+};
+
+ServiceSlot<SoundService, QtSounds> gSounds;
+ServiceSlot<CursorService, QtCursors> gCursors;
+ServiceSlot<PointerConfinement, QtConfinement> gConfinement;
+ServiceSlot<MessageService, QtMessages> gMessages;
+ServiceSlot<ShellService, QtShell> gShell;
+
+}  // namespace
+
+SoundService& SoundService::Get() { return gSounds.Get(); }
+SoundService* SoundService::Install(SoundService* s) { return gSounds.Install(s); }
+CursorService& CursorService::Get() { return gCursors.Get(); }
+CursorService* CursorService::Install(CursorService* s) { return gCursors.Install(s); }
+PointerConfinement& PointerConfinement::Get() { return gConfinement.Get(); }
+PointerConfinement* PointerConfinement::Install(PointerConfinement* s) { return gConfinement.Install(s); }
+MessageService& MessageService::Get() { return gMessages.Get(); }
+MessageService* MessageService::Install(MessageService* s) { return gMessages.Install(s); }
+ShellService& ShellService::Get() { return gShell.Get(); }
+ShellService* ShellService::Install(ShellService* s) { return gShell.Install(s); }
+
+}  // namespace plat
