@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTreeWidget>
 
@@ -208,17 +209,22 @@ TEST_F(BrowserWindow, BadPictureFilesAreRefusedAndTheProgramGoesOn) {
         EXPECT_EQ(Shown(), QSize(101, 51));
         EXPECT_EQ(Label(), "1/9");
     }
-    // A file cut short shows what it has, as viewers do.
+    // A file cut short in its picture data shows what it has, as viewers do.
+    QImage noise(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x * y) % 256));
+    ASSERT_TRUE(noise.save(target, "JPG"));
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(f.size() * 2 / 3));
+    f.close();
     messages.boxes.clear();
     w->Obrazky->setCurrentRow(0);
     w->LoadPicture();
-    QFile f(target);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(jpeg.left(jpeg.size() * 2 / 3));
-    f.close();
     KeyDown(1);
     EXPECT_TRUE(messages.boxes.empty());
     EXPECT_EQ(Label(), "2/9");
+    EXPECT_EQ(Shown(), QSize(300, 200));
 }
 
 TEST_F(BrowserWindow, ChangesWithinTheDelayRebuildOnce) {
