@@ -9,6 +9,73 @@ using plat::Point;
 
 namespace {
 
+// Bernstein weights of one parameter, formed in double left to right exactly as the sum
+// u*u*u*P0 + 3*u*u*t*P1 + 3*u*t*t*P2 + t*t*t*P3 would form them, so precomputing them
+// changes no bit of the result. t and u = 1 - t are rounded to single precision.
+struct Weights {
+    double w[4];
+};
+
+constexpr Weights WeightsAt(int i, int n) {
+    const float t = float(i) / float(n - 1);
+    const float u = 1.0f - t;
+    const double U = u, T = t;
+    return {{U * U * U, 3 * U * U * T, 3 * U * T * T, T * T * T}};
+}
+
+// Single-precision coordinate, truncated toward zero (not rounded).
+inline int Coordinate(const Weights& k, double p0, double p1, double p2, double p3) {
+    const double sum = k.w[0] * p0 + k.w[1] * p1 + k.w[2] * p2 + k.w[3] * p3;
+    return int(static_cast<float>(sum));
+}
+
+// The generators always sample 10 points; the ends are the end control points exactly.
+constexpr int kSamples = 10;
+constexpr auto kTenWeights = [] {
+    std::array<Weights, kSamples> w{};
+    for (int i = 0; i < kSamples; ++i) w[size_t(i)] = WeightsAt(i, kSamples);
+    return w;
+}();
+
+inline void SampleTen(Point p0, Point p1, Point p2, Point p3, Point* out) {
+    out[0] = p0;
+    for (int i = 1; i < kSamples - 1; ++i) {
+        const Weights& k = kTenWeights[size_t(i)];
+        out[i] = {Coordinate(k, p0.x, p1.x, p2.x, p3.x), Coordinate(k, p0.y, p1.y, p2.y, p3.y)};
+    }
+    out[kSamples - 1] = p3;
+}
+
+// random(m) for a modulus that stays fixed over a whole grid (never negative here): 0
+// without a draw when m is 0. The remainder is computed by multiplication with a
+// precomputed inverse (exact for every 32-bit draw), since a division per draw would cost
+// more than the curve sampling.
+class Modulus {
+public:
+    explicit Modulus(int m) : m_(uint32_t(m)), inverse_(m > 0 ? ~uint64_t(0) / uint32_t(m) + 1 : 0) {}
+    int Draw() const {
+        if (m_ == 0) return 0;
+        const uint64_t low = inverse_ * plat::RandomDraw();
+        return int((static_cast<unsigned __int128>(low) * m_) >> 64);
+    }
+
+private:
+    uint32_t m_;
+    uint64_t inverse_;
+};
+
+// The units of one edge orientation: `along` and `across` are the cell's sides along and
+// across the edge, `unit` divides them (3 for knobs, 5 for lobes).
+struct EdgeUnits {
+    int length;      // the cell's side along the edge
+    int k;           // unit along the edge
+    int q;           // unit across it
+    Modulus feet;    // random(2k/5)
+    Modulus depth;   // random(q)
+    EdgeUnits(int along, int across, int unit)
+        : length(along), k(along / unit), q(across / unit), feet(2 * k / 5), depth(q) {}
+};
+
 // The cell of piece (c, r): cells are cw x ch, the remainder strip belongs to no piece.
 struct Cell {
     int x0, y0, x1, y1;
@@ -29,57 +96,61 @@ struct EdgeFrame {
     }
 };
 
-void SampleCurve(Point p0, Point p1, Point p2, Point p3, Point* out) {
-    const Point ctrl[4] = {p0, p1, p2, p3};
-    SampleBezier(ctrl, out, 10);
-}
-
-int Side() { return plat::Random(100) >= 50 ? 1 : -1; }
+int Side() { return plat::RandomDraw() % 100 >= 50 ? 1 : -1; }
 
 // Style 1: one knob. `out` is the edge's first point (index s); writes s .. s+28.
-// k is the knob unit along the edge, q across it. Draw order: K1, K2, side, C1, C2.
-void KnobEdge(Point* out, const EdgeFrame& f, int length, int k, int q) {
-    const int aK1 = k + plat::Random(2 * k / 5);
-    const int aK2 = k + 3 * k / 5 + plat::Random(2 * k / 5);
+// Units k = kh or kw along the edge, q across it. Draw order: K1, K2, side, C1, C2.
+// A straight (border) edge makes its draws but samples nothing: its points are overwritten.
+void KnobEdge(Point* out, const EdgeFrame& f, const EdgeUnits& u, bool straight) {
+    const int k = u.k, q = u.q, length = u.length;
+    const int aK1 = k + u.feet.Draw();
+    const int aK2 = k + 3 * k / 5 + u.feet.Draw();
     const int sigma = Side();
-    const int d1 = sigma * (4 * q / 5 + plat::Random(q));
-    const int d2 = sigma * (4 * q / 5 + plat::Random(q));
+    const int d1 = sigma * (4 * q / 5 + u.depth.Draw());
+    const int d2 = sigma * (4 * q / 5 + u.depth.Draw());
+    if (straight) return;
     const Point S = f.At(0, 0), E = f.At(length, 0);
     const Point K1 = f.At(aK1, 0), K2 = f.At(aK2, 0);
     const Point C1 = f.At(0, d1), C2 = f.At(3 * k, d2);
-    SampleCurve(K1, C1, C2, K2, out + 10);
+    SampleTen(K1, C1, C2, K2, out + 10);
     // Shoulders: the nearer control point reflected through the foot, 1/8 along, 1/2 across.
     const Point A = f.At(aK1 + (aK1 - 0) / 8, (0 - d1) / 2);
-    SampleCurve(S, S, A, K1, out);
+    SampleTen(S, S, A, K1, out);
     const Point B = f.At(aK2 + (aK2 - 3 * k) / 8, (0 - d2) / 2);
-    SampleCurve(K2, B, E, E, out + 19);
+    SampleTen(K2, B, E, E, out + 19);
 }
 
 // Style 0: three lobes, the middle one to the other side. Writes s+1 .. s+30.
 // Draw order: the four feet, side, then C1 and C2 of each lobe.
-void LobeEdge(Point* out, const EdgeFrame& f, int f5, int q) {
+// Units f = fh or fw along the edge, q across it.
+void LobeEdge(Point* out, const EdgeFrame& f, const EdgeUnits& u, bool straight) {
+    const int f5 = u.k, q = u.q;
     Point feet[4];
-    feet[0] = f.At(f5 + plat::Random(2 * f5 / 5), 0);
-    feet[1] = f.At(f5 + 3 * f5 / 5 + plat::Random(2 * f5 / 5), 0);
-    feet[2] = f.At(3 * f5 + plat::Random(2 * f5 / 5), 0);
-    feet[3] = f.At(3 * f5 + 3 * f5 / 5 + plat::Random(2 * f5 / 5), 0);
+    feet[0] = f.At(f5 + u.feet.Draw(), 0);
+    feet[1] = f.At(f5 + 3 * f5 / 5 + u.feet.Draw(), 0);
+    feet[2] = f.At(3 * f5 + u.feet.Draw(), 0);
+    feet[3] = f.At(3 * f5 + 3 * f5 / 5 + u.feet.Draw(), 0);
     const int sigma = Side();
     for (int b = 0; b < 3; ++b) {
         const int side = b == 1 ? -sigma : sigma;
-        const int d1 = side * (4 * q / 5 + plat::Random(q));
-        const int d2 = side * (4 * q / 5 + plat::Random(q));
-        SampleCurve(feet[b], f.At(b * f5, d1), f.At((3 + b) * f5, d2), feet[b + 1], out + 1 + 10 * b);
+        const int d1 = side * (4 * q / 5 + u.depth.Draw());
+        const int d2 = side * (4 * q / 5 + u.depth.Draw());
+        if (!straight) SampleTen(feet[b], f.At(b * f5, d1), f.At((3 + b) * f5, d2), feet[b + 1], out + 1 + 10 * b);
     }
 }
 
 // The shared skeleton of the curved styles. An outline has four edges of e + 1 points
 // (consecutive edges share their corner): corners at 1, 1+e, 1+2e, 1+3e and 1+4e == n-1.
-// `edge(out, frame, alongLength, acrossLength)` writes one generated edge between its corners.
+// `edge(out, frame, straight)` makes one edge's draws and, unless it lies on the border
+// (straight), writes its points between its corners.
 // Pieces are visited row by row (the draw order); left and bottom edges are generated,
 // right and top edges are the neighbours' copies in reverse, so neighbours match exactly.
 template <class EdgeFn>
 void GenerateCurved(Point* buffer, int width, int height, int columns, int rows, int e, EdgeFn edge) {
     const int cw = width / columns, ch = height / rows;
+    // Each edge is final as soon as its piece is made, so the copies into the neighbours
+    // (and the border straightening) happen right then, while the points are in cache;
+    // no copy overwrites anything but the corners, which it writes with the same values.
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             Point* p = OutlineSlot(buffer, c, r);
@@ -90,32 +161,22 @@ void GenerateCurved(Point* buffer, int width, int height, int columns, int rows,
             p[1 + 2 * e] = {cell.x1, cell.y1};
             p[1 + 3 * e] = {cell.x1, cell.y0};
             p[1 + 4 * e] = {cell.x0, cell.y0};
-            edge(p + 1, EdgeFrame{p[1], true}, ch, cw);
-            if (c == 0) std::fill(p + 1, p + 1 + e, p[1]);
-            edge(p + 1 + e, EdgeFrame{p[1 + e], false}, cw, ch);
-            if (r == rows - 1) std::fill(p + 2 + e, p + 1 + 2 * e, p[1 + e]);
-        }
-    }
-    for (int c = 0; c < columns; ++c) {  // top border
-        Point* p = OutlineSlot(buffer, c, 0);
-        std::fill(p + 2 + 3 * e, p + 2 + 4 * e, p[1]);
-    }
-    for (int r = 0; r < rows; ++r) {  // right border
-        Point* p = OutlineSlot(buffer, columns - 1, r);
-        std::fill(p + 2 + 2 * e, p + 1 + 3 * e, p[1 + 2 * e]);
-    }
-    for (int r = 0; r < rows; ++r) {  // right edge = right neighbour's left edge, reversed
-        for (int c = 0; c + 1 < columns; ++c) {
-            Point* p = OutlineSlot(buffer, c, r);
-            const Point* q = OutlineSlot(buffer, c + 1, r);
-            for (int k = 1; k <= e + 1; ++k) p[2 + 3 * e - k] = q[k];
-        }
-    }
-    for (int r = 1; r < rows; ++r) {  // top edge = upper neighbour's bottom edge, reversed
-        for (int c = 0; c < columns; ++c) {
-            Point* p = OutlineSlot(buffer, c, r);
-            const Point* q = OutlineSlot(buffer, c, r - 1);
-            for (int k = 1; k <= e + 1; ++k) p[2 + 4 * e - k] = q[e + k];
+            edge(p + 1, EdgeFrame{p[1], true}, c == 0);
+            if (c == 0) {
+                std::fill(p + 1, p + 1 + e, p[1]);
+            } else {  // the left neighbour's right edge is this left edge, reversed
+                Point* left = OutlineSlot(buffer, c - 1, r);
+                for (int k = 1; k <= e + 1; ++k) left[2 + 3 * e - k] = p[k];
+            }
+            edge(p + 1 + e, EdgeFrame{p[1 + e], false}, r == rows - 1);
+            if (r == rows - 1) {
+                std::fill(p + 2 + e, p + 1 + 2 * e, p[1 + e]);
+            } else {  // the lower neighbour's top edge is this bottom edge, reversed
+                Point* below = OutlineSlot(buffer, c, r + 1);
+                for (int k = 1; k <= e + 1; ++k) below[2 + 4 * e - k] = p[e + k];
+            }
+            if (r == 0) std::fill(p + 2 + 3 * e, p + 2 + 4 * e, p[1]);                  // top border
+            if (c == columns - 1) std::fill(p + 2 + 2 * e, p + 1 + 3 * e, p[1 + 2 * e]);  // right border
         }
     }
 }
@@ -131,62 +192,32 @@ int OutlinePointCount(int style) {
     }
 }
 
-namespace {
-
-// Bernstein weights of one parameter, formed in double left to right exactly as the sum
-// u*u*u*P0 + 3*u*u*t*P1 + 3*u*t*t*P2 + t*t*t*P3 would form them, so precomputing them
-// changes no bit of the result.
-struct Weights {
-    double w[4];
-};
-
-Weights WeightsAt(int i, int n) {
-    const float t = float(i) / float(n - 1);
-    const float u = 1.0f - t;  // rounded to single precision, like t
-    const double U = u, T = t;
-    return {{U * U * U, 3 * U * U * T, 3 * U * T * T, T * T * T}};
-}
-
-// Single-precision coordinate, truncated toward zero (not rounded).
-int Coordinate(const Weights& k, int p0, int p1, int p2, int p3) {
-    const double sum = k.w[0] * p0 + k.w[1] * p1 + k.w[2] * p2 + k.w[3] * p3;
-    return int(static_cast<float>(sum));
-}
-
-// The generators always sample 10 points.
-constexpr int kSamples = 10;
-const Weights* TenWeights() {
-    static const auto table = [] {
-        std::array<Weights, kSamples> w{};
-        for (int i = 0; i < kSamples; ++i) w[size_t(i)] = WeightsAt(i, kSamples);
-        return w;
-    }();
-    return table.data();
-}
-
-}  // namespace
-
 void SampleBezier(const Point ctrl[4], Point* out, int n) {
-    const Weights* table = n == kSamples ? TenWeights() : nullptr;
+    if (n == kSamples) {
+        SampleTen(ctrl[0], ctrl[1], ctrl[2], ctrl[3], out);
+        return;
+    }
     for (int i = 0; i < n; ++i) {
-        const Weights k = table ? table[i] : WeightsAt(i, n);
+        const Weights k = WeightsAt(i, n);
         out[i] = {Coordinate(k, ctrl[0].x, ctrl[1].x, ctrl[2].x, ctrl[3].x),
                   Coordinate(k, ctrl[0].y, ctrl[1].y, ctrl[2].y, ctrl[3].y)};
     }
 }
 
 void GenerateOutlinesStyle1(Point* buffer, int width, int height, int columns, int rows) {
-    GenerateCurved(buffer, width, height, columns, rows, 29,
-                   [](Point* out, const EdgeFrame& f, int along, int across) {
-                       KnobEdge(out, f, along, along / 3, across / 3);
-                   });
+    const int cw = width / columns, ch = height / rows;
+    const EdgeUnits left(ch, cw, 3), bottom(cw, ch, 3);  // kh along the left edge, kw across
+    GenerateCurved(buffer, width, height, columns, rows, 29, [&](Point* out, const EdgeFrame& f, bool straight) {
+        KnobEdge(out, f, f.vertical ? left : bottom, straight);
+    });
 }
 
 void GenerateOutlinesStyle0(Point* buffer, int width, int height, int columns, int rows) {
-    GenerateCurved(buffer, width, height, columns, rows, 31,
-                   [](Point* out, const EdgeFrame& f, int along, int across) {
-                       LobeEdge(out, f, along / 5, across / 5);
-                   });
+    const int cw = width / columns, ch = height / rows;
+    const EdgeUnits left(ch, cw, 5), bottom(cw, ch, 5);  // fh along the left edge, fw across
+    GenerateCurved(buffer, width, height, columns, rows, 31, [&](Point* out, const EdgeFrame& f, bool straight) {
+        LobeEdge(out, f, f.vertical ? left : bottom, straight);
+    });
 }
 
 void GenerateOutlinesStyle2(Point* buffer, int width, int height, int columns, int rows) {

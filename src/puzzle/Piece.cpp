@@ -12,6 +12,7 @@ using plat::Color;
 using plat::Point;
 using plat::Rect;
 
+PixelArena TPiece::arena_;
 TPiece* TPiece::first_ = nullptr;
 TPiece* TPiece::last_ = nullptr;
 Bitmap* TPiece::boardCanvas_ = nullptr;
@@ -45,7 +46,10 @@ TPiece::TPiece(const Point* outline, int pointCount, const Bitmap& picture)
     y_ = homeY_;
 }
 
-TPiece::~TPiece() { Unlink(); }
+TPiece::~TPiece() {
+    Unlink();
+    if (!first_) arena_.Reset();  // the last piece of the board: its bitmaps die with it
+}
 
 void TPiece::SetBoard(Bitmap* canvas, int boardWidth, int boardHeight, int pictureLeft, int pictureTop) {
     boardCanvas_ = canvas;
@@ -82,9 +86,9 @@ void TPiece::MakeBitmaps(bool withOutline) {
     // The size never changes for a given outline: keep the buffers (and Background's
     // contents) instead of reallocating on every deal.
     if (mask_.Width() != w || mask_.Height() != h) {
-        mask_.SetSize(w, h);
-        image_.SetSize(w, h);
-        background_.SetSize(w, h);
+        mask_ = arena_.Allocate(w, h);
+        image_ = arena_.Allocate(w, h);
+        background_ = arena_.Allocate(w, h);
     }
     width_ = w;
     height_ = h;

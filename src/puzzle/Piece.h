@@ -11,6 +11,7 @@
 // The list and the board context are class-wide, so only one board exists at a time.
 #include <vector>
 
+#include "PixelArena.h"
 #include "platform/Bitmap.h"
 #include "platform/Geometry.h"
 
@@ -98,6 +99,7 @@ private:
     TPiece* prev_ = nullptr;
     TPiece* next_ = nullptr;
 
+    static PixelArena arena_;  // the bitmaps of all live pieces
     static TPiece* first_;
     static TPiece* last_;
     static plat::Bitmap* boardCanvas_;

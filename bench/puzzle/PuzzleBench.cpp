@@ -1,0 +1,207 @@
+// The jigsaw engine's costs against a bare libjpeg-turbo decode of the same 1024x768 JPEG:
+// building a board (decode included, as the game window does it), one drag step, a full
+// redraw, and outline generation.
+#include <benchmark/benchmark.h>
+#include <jpeglib.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/Random.h"
+#include "platform/Services.h"
+#include "puzzle/Outlines.h"
+#include "puzzle/Puzzle.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// A photo-like 1024x768 picture (smooth shading plus fine texture), encoded at quality 90.
+const Bytes& TestJpeg() {
+    static const Bytes data = [] {
+        const int w = 1024, h = 768;
+        std::vector<unsigned char> rgb(size_t(w) * h * 3);
+        uint32_t noise = 12345;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                noise = noise * 1103515245u + 12345u;
+                const int n = int(noise >> 28);
+                unsigned char* p = &rgb[(size_t(y) * w + x) * 3];
+                p[0] = static_cast<unsigned char>((x * 255 / w + n) & 0xFF);
+                p[1] = static_cast<unsigned char>((y * 255 / h + (x ^ y) % 16) & 0xFF);
+                p[2] = static_cast<unsigned char>(((x + y) * 255 / (w + h) + n * 2) & 0xFF);
+            }
+        jpeg_compress_struct c{};
+        jpeg_error_mgr err{};
+        c.err = jpeg_std_error(&err);
+        jpeg_create_compress(&c);
+        unsigned char* out = nullptr;
+        unsigned long size = 0;
+        jpeg_mem_dest(&c, &out, &size);
+        c.image_width = w;
+        c.image_height = h;
+        c.input_components = 3;
+        c.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&c);
+        jpeg_set_quality(&c, 90, TRUE);
+        jpeg_start_compress(&c, TRUE);
+        while (c.next_scanline < c.image_height) {
+            JSAMPROW row = &rgb[size_t(c.next_scanline) * w * 3];
+            jpeg_write_scanlines(&c, &row, 1);
+        }
+        jpeg_finish_compress(&c);
+        jpeg_destroy_compress(&c);
+        Bytes bytes(out, out + size);
+        std::free(out);
+        return bytes;
+    }();
+    return data;
+}
+
+// Decodes straight into 32-bit rows (0xFFRRGGBB) of `rows`, which the caller sizes.
+void DecodeInto(const Bytes& jpeg, unsigned char* pixels, size_t stride, int* width, int* height) {
+    jpeg_decompress_struct d{};
+    jpeg_error_mgr err{};
+    d.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, jpeg.data(), jpeg.size());
+    jpeg_read_header(&d, TRUE);
+    d.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&d);
+    *width = int(d.output_width);
+    *height = int(d.output_height);
+    while (d.output_scanline < d.output_height) {
+        JSAMPROW row = pixels + size_t(d.output_scanline) * stride;
+        jpeg_read_scanlines(&d, &row, 1);
+    }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+}
+
+// The window decodes the picture file into a fresh bitmap.
+plat::Bitmap DecodeToBitmap(const Bytes& jpeg) {
+    plat::Bitmap b(1024, 768);
+    int w, h;
+    DecodeInto(jpeg, b.Image().bits(), size_t(b.Image().bytesPerLine()), &w, &h);
+    return b;
+}
+
+class NullImage : public BoardImage {
+public:
+    plat::Bitmap& Picture() override { return picture_; }
+    void RepaintNow(const plat::Rect&) override {}
+    void Changed() override {}
+    plat::Point ScreenOrigin() const override { return {0, 0}; }
+
+private:
+    plat::Bitmap picture_{800, 600};
+};
+
+class QuietSounds : public plat::SoundService {
+    void Play(const std::string&) override {}
+    void PlayLooped(const std::string&) override {}
+    void Stop() override {}
+};
+class NoConfinement : public plat::PointerConfinement {
+    void Clip(const plat::Rect&) override {}
+    void Release() override {}
+    std::optional<plat::Rect> Current() const override { return std::nullopt; }
+    plat::Point Confine(plat::Point p) override { return p; }
+};
+
+struct Quiet {
+    QuietSounds sounds;
+    NoConfinement confinement;
+    plat::ScopedService<plat::SoundService> s{&sounds};
+    plat::ScopedService<plat::PointerConfinement> c{&confinement};
+};
+
+void BM_PuzzleBareDecode(benchmark::State& state) {
+    const Bytes& jpeg = TestJpeg();
+    std::vector<unsigned char> pixels(size_t(1024) * 768 * 4);
+    for (auto _ : state) {
+        int w, h;
+        DecodeInto(jpeg, pixels.data(), 1024 * 4, &w, &h);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+
+void BM_BuildBoard(benchmark::State& state, int columns, int rows) {
+    Quiet quiet;
+    NullImage image;
+    const Bytes& jpeg = TestJpeg();
+    plat::SeedRandom(1);
+    for (auto _ : state) {
+        const plat::Bitmap picture = DecodeToBitmap(jpeg);
+        TPuzzle board(190, 13, 590, 577, image, picture, 1, columns, rows);
+        benchmark::DoNotOptimize(TPiece::Last());
+    }
+}
+
+// A dealt board of the decoded picture.
+struct DealtBoard {
+    Quiet quiet;
+    NullImage image;
+    plat::Bitmap picture = DecodeToBitmap(TestJpeg());
+    TPuzzle board;
+    DealtBoard(int columns, int rows) : board(190, 13, 590, 577, image, picture, 1, columns, rows) {
+        plat::SeedRandom(2);
+        board.Deal();
+    }
+};
+
+void BM_Redraw(benchmark::State& state, int columns, int rows) {
+    DealtBoard dealt(columns, rows);
+    for (auto _ : state) dealt.board.Redraw();
+}
+
+// One drag step of the top piece: MoveBy and ShowArea of the changed rectangle. The counter
+// px is the changed rectangle's area, for the cost per pixel.
+void BM_DragStep(benchmark::State& state, int columns, int rows) {
+    DealtBoard dealt(columns, rows);
+    TPiece* top = TPiece::Last();
+    // Keep clear of the board's edges so the rectangle is never clipped.
+    top->MoveBy(200 - top->X(), 200 - top->Y());
+    int step = 1;
+    plat::Rect changed;
+    for (auto _ : state) {
+        changed = top->MoveBy(step, step);
+        dealt.board.ShowArea(changed);
+        step = -step;
+    }
+    state.counters["px"] = double(changed.Width()) * changed.Height();
+}
+
+void BM_Outlines(benchmark::State& state, int style) {
+    std::unique_ptr<plat::Point[]> buffer(new plat::Point[kOutlineBufferPoints]);
+    plat::SeedRandom(3);
+    for (auto _ : state) {
+        GenerateOutlines(style, buffer.get(), 590, 442, 30, 30);
+        benchmark::DoNotOptimize(buffer.get());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using benchmark::RegisterBenchmark;
+    RegisterBenchmark("BM_PuzzleBareDecode/1024", BM_PuzzleBareDecode)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("BM_BuildBoard/8x6", BM_BuildBoard, 8, 6)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("BM_BuildBoard/30x30", BM_BuildBoard, 30, 30)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("BM_Redraw/8x6", BM_Redraw, 8, 6)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("BM_DragStep/8x6", BM_DragStep, 8, 6)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("BM_DragStep/30x30", BM_DragStep, 30, 30)->Unit(benchmark::kMicrosecond);
+    for (int style : {0, 1, 2}) {
+        const std::string name = "BM_Outlines/Style" + std::to_string(style) + "_30x30";
+        RegisterBenchmark(name.c_str(), BM_Outlines, style)->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
