@@ -1,0 +1,193 @@
+#include "platform/Services.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCursor>
+#include <QEvent>
+#include <QMessageBox>
+#include <QTimer>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/Errors.h"
+
+using namespace plat;
+
+namespace {
+
+int gArgc = 1;
+char gArg0[] = "platform_services_test";
+char* gArgv[] = {gArg0, nullptr};
+
+class RecordingMessages : public MessageService {
+public:
+    struct Call {
+        QString text, caption;
+        MessageButtons buttons;
+        MessageIcon icon;
+    };
+    MessageAnswer Show(const QString& text, const QString& caption, MessageButtons buttons,
+                       MessageIcon icon) override {
+        calls.push_back({text, caption, buttons, icon});
+        return MessageAnswer::Ok;
+    }
+    std::vector<Call> calls;
+};
+
+class SilentSounds : public SoundService {
+public:
+    void Play(const std::string&) override {}
+    void PlayLooped(const std::string&) override {}
+    void Stop() override {}
+};
+
+// Throws the program's error from inside event dispatch.
+class Thrower : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) throw ImageError("Poškozený soubor");
+        return QObject::event(e);
+    }
+};
+
+}  // namespace
+
+// Services may be asked for before the application object exists, or after it is gone.
+TEST(ServicesWithoutApplication, DoNothingHarmful) {
+    if (QCoreApplication::instance()) GTEST_SKIP() << "needs to run before the application exists";
+    SoundService::Get().Play("CLICK");
+    SoundService::Get().PlayLooped("DEAL");
+    SoundService::Get().Stop();
+    CursorService::Get().SetCursor(crHourGlass);
+    EXPECT_EQ(CursorService::Get().CurrentCursor(), crHourGlass);
+    CursorService::Get().SetCursor(crDefault);
+    EXPECT_EQ(MessageService::Get().Show("t", "Chyba", MessageButtons::YesNo, MessageIcon::Error),
+              MessageAnswer::No);
+    ShellService::Get().OpenUrl("http://localhost/");
+}
+
+TEST(ServicesWithoutApplication, InstallSwapsAndScopedServiceRestores) {
+    SoundService* original = &SoundService::Get();
+    SilentSounds fake;
+    {
+        ScopedService<SoundService> scoped(&fake);
+        EXPECT_EQ(&SoundService::Get(), &fake);
+        SilentSounds inner;
+        EXPECT_EQ(SoundService::Install(&inner), &fake);
+        EXPECT_EQ(SoundService::Install(&fake), &inner);
+    }
+    EXPECT_EQ(&SoundService::Get(), original);
+    SoundService::Install(&fake);
+    SoundService::Install(nullptr);
+    EXPECT_EQ(&SoundService::Get(), original);
+}
+
+TEST(PointerConfinement, ClampsIntoTheRectangleWhileClipped) {
+    PointerConfinement& c = PointerConfinement::Get();
+    EXPECT_EQ(c.Confine({-5, 9000}), (Point{-5, 9000}));
+    c.Clip(Rect{10, 20, 110, 220});
+    ASSERT_TRUE(c.Current().has_value());
+    EXPECT_EQ(*c.Current(), (Rect{10, 20, 110, 220}));
+    struct Case {
+        Point in, out;
+    };
+    const Case cases[] = {
+        {{50, 50}, {50, 50}},  {{10, 20}, {10, 20}},    {{110, 220}, {109, 219}},
+        {{0, 0}, {10, 20}},    {{500, 100}, {109, 100}}, {{-4000, 9000}, {10, 219}},
+    };
+    for (const Case& k : cases) EXPECT_EQ(c.Confine(k.in), k.out) << k.in.x << "," << k.in.y;
+    c.Release();
+    EXPECT_FALSE(c.Current().has_value());
+    EXPECT_EQ(c.Confine({0, 0}), (Point{0, 0}));
+}
+
+class WithApplication : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!QCoreApplication::instance()) new Application(gArgc, gArgv);  // lives to the end
+    }
+};
+
+TEST_F(WithApplication, CursorNumbersMapToShapes) {
+    CursorService& cursors = CursorService::Get();
+    cursors.RegisterCursor(crHand, "HAND");
+    cursors.RegisterCursor(77, "NO_SUCH_CURSOR");
+    struct Case {
+        int number;
+        Qt::CursorShape shape;
+    };
+    const Case cases[] = {
+        {crHourGlass, Qt::WaitCursor}, {crNo, Qt::ForbiddenCursor}, {crHandPoint, Qt::PointingHandCursor},
+        {crHand, Qt::BitmapCursor},    {77, Qt::ArrowCursor},        {123, Qt::ArrowCursor},
+    };
+    for (const Case& c : cases) {
+        cursors.SetCursor(c.number);
+        EXPECT_EQ(cursors.CurrentCursor(), c.number);
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), c.shape) << c.number;
+    }
+    cursors.SetCursor(crHand);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->hotSpot(), QPoint(16, 20));  // from HAND.hotspot
+    // One override, changed in place: a single restore by default clears it.
+    cursors.SetCursor(crDefault);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(cursors.CurrentCursor(), crDefault);
+}
+
+TEST_F(WithApplication, SoundsPlayStopAndIgnoreUnknownNames) {
+    SoundService& s = SoundService::Get();
+    s.Play("CLICK");
+    s.PlayLooped("DEAL");
+    s.Play("NO_SUCH_SOUND");
+    s.Play("CLICK");
+    s.Stop();
+    s.Stop();
+}
+
+TEST_F(WithApplication, EscapedProgramErrorIsShownAndDispatchGoesOn) {
+    RecordingMessages messages;
+    ScopedService<MessageService> scoped(&messages);
+    Thrower target;
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&target, &event));
+    ASSERT_EQ(messages.calls.size(), 1u);
+    EXPECT_EQ(messages.calls[0].text, QString("Poškozený soubor"));
+    EXPECT_EQ(messages.calls[0].caption, QString("Chyba"));
+    EXPECT_EQ(messages.calls[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(messages.calls[0].icon, MessageIcon::Error);
+}
+
+TEST_F(WithApplication, MessageBoxShowsTextAndReturnsTheAnswer) {
+    struct Case {
+        MessageButtons buttons;
+        QMessageBox::StandardButton press;
+        MessageAnswer expected;
+    };
+    const Case cases[] = {
+        {MessageButtons::YesNo, QMessageBox::Yes, MessageAnswer::Yes},
+        {MessageButtons::YesNo, QMessageBox::No, MessageAnswer::No},
+        {MessageButtons::Ok, QMessageBox::Ok, MessageAnswer::Ok},
+    };
+    for (const Case& c : cases) {
+        QString seenText, seenTitle;
+        QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+        int buttonCount = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seenText = box->text();
+            seenTitle = box->windowTitle();
+            seenIcon = box->icon();
+            buttonCount = int(box->buttons().size());
+            box->button(c.press)->click();
+        });
+        const MessageAnswer answer =
+            MessageService::Get().Show("Soubor chybí.", "Chyba", c.buttons, MessageIcon::Error);
+        EXPECT_EQ(answer, c.expected);
+        EXPECT_EQ(seenText, QString("Soubor chybí."));
+        EXPECT_EQ(seenTitle, QString("Chyba"));
+        EXPECT_EQ(seenIcon, QMessageBox::Critical);
+        EXPECT_EQ(buttonCount, c.buttons == MessageButtons::YesNo ? 2 : 1);
+    }
+}
