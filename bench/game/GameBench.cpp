@@ -42,7 +42,7 @@ void WritePicture(const QString& path, int w, int h, QColor base) {
 // 74 pixels, with knobs about 100 x 100, as a real game has.
 class Game {
 public:
-    Game() {
+    explicit Game(bool deal = true) {
         QDir root(dir_.path());
         root.mkpath("data");
         root.mkpath("Blondyny");
@@ -52,10 +52,17 @@ public:
         }
         WritePicture(dir_.filePath("Blondyny/Blondyna01.jpm"), 1024, 768, Qt::darkGreen);
         host_.folder = dir_.path() + '/';
+        if (!deal) return;
+        Open();
+        form->ButOnClick(form->zamichej);
+        QApplication::processEvents();
+    }
+    // From the puzzle command to the assembled board painted: decode the picture and the
+    // skins, build the board, show the window and paint it.
+    void Open() {
         form = std::make_unique<TFormPuzzle>(host_, nullptr);
         form->show();
-        QApplication::processEvents();
-        form->ButOnClick(form->zamichej);
+        form->repaint();
         QApplication::processEvents();
     }
     std::unique_ptr<TFormPuzzle> form;
@@ -108,6 +115,18 @@ void BM_WindowFullBoardRepaint(benchmark::State& state) {
     for (auto _ : state) game.form->PracObr->repaint(board);
 }
 
+void BM_OpenGame(benchmark::State& state) {
+    Game game(false);
+    for (auto _ : state) {
+        game.Open();
+        state.PauseTiming();
+        game.form.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_OpenGame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowDragStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowFullBoardRepaint)->Unit(benchmark::kMicrosecond);
 

@@ -40,10 +40,11 @@ QString InFolder(const QString& folder, const QString& name) {
     return folder + '/' + name;
 }
 
-QSize ScreenSize(QWidget* owner) {
+// The screen the game covers: the owner's, else the primary one.
+QRect ScreenGeometry(QWidget* owner) {
     QScreen* screen = owner ? owner->screen() : nullptr;
     if (!screen) screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize(kLayoutWidth, kLayoutHeight);
+    return screen ? screen->geometry() : QRect(0, 0, kLayoutWidth, kLayoutHeight);
 }
 
 }  // namespace
@@ -118,11 +119,11 @@ TFormPuzzle::TFormPuzzle(PuzzleHost& host, QWidget* owner)
     // Everything that can fail is decoded before the board exists.
     JPG = plat::LoadPictureFile(PicturePath("data/Kav4.jpm"));
 
-    const QSize screen = ScreenSize(owner);
+    const QRect screen = ScreenGeometry(owner);
     const LayoutOffset offset = CentreLayout(screen.width(), screen.height());
     OffsetX = offset.x;
     OffsetY = offset.y;
-    setGeometry(0, 0, screen.width(), screen.height());
+    setGeometry(screen);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);

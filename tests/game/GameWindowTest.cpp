@@ -272,7 +272,9 @@ TEST_F(GameWindow, HoverTestIsStrictAtTheImageEdges) {
         form->PracObrOnMove(c.x, c.y);
         EXPECT_EQ(form->zamichej->isVisible() || !form->zamichej->isHidden(), c.lit) << c.x << "," << c.y;
         EXPECT_EQ(sounds.Count("OVER"), overs + (c.lit ? 1 : 0));
-        if (c.lit) EXPECT_EQ(cursors.current, plat::crHandPoint);
+        if (c.lit) {
+            EXPECT_EQ(cursors.current, plat::crHandPoint);
+        }
     }
 }
 
