@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Writes a small seed corpus of JPEGs (ImageMagick) into DIR: baseline, progressive, grey,
+# CMYK, 4:4:4, with restart markers, odd sizes.
+set -euo pipefail
+dir=${1:?usage: make_seeds.sh DIR}
+mkdir -p "$dir"
+src=(-size 40x30 gradient:'#c03020-#2040d0' -fill white -draw 'circle 20,15 26,15')
+convert "${src[@]}" -quality 90 "$dir/baseline.jpg"
+convert "${src[@]}" -quality 75 -interlace Plane "$dir/progressive.jpg"
+convert "${src[@]}" -colorspace Gray -quality 90 "$dir/grey.jpg"
+convert "${src[@]}" -colorspace CMYK -quality 90 "$dir/cmyk.jpg"
+convert "${src[@]}" -sampling-factor 4:4:4 -quality 95 "$dir/444.jpg"
+convert "${src[@]}" -define jpeg:restart-interval=1 -quality 80 "$dir/restart.jpg"
+convert -size 17x3 plasma:fractal -quality 60 "$dir/odd.jpg"
+convert -size 9x40 gradient:gray20-gray90 -interlace Plane -colorspace Gray "$dir/grey-progressive.jpg"
