@@ -157,6 +157,27 @@ TEST(Resources, LitLinkCaptionsAreRedOnBlack) {
     }
 }
 
+// Lighting a link swaps the caption in place: the lit ink must fall where the unlit ink is.
+TEST(PromotionalPictures, LitCaptionsCoverTheirUnlitText) {
+    const QImage promo = decode("data/Kav4.jpm").convertToFormat(QImage::Format_RGB32);
+    const struct { const char* lit; QRect place; } links[] = {
+        {":/splash/obchod.png", QRect(240, 382, 230, 20)}, {":/splash/stranky.png", QRect(240, 443, 230, 20)}};
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.lit);
+        const QImage lit = decode(link.lit).convertToFormat(QImage::Format_RGB32);
+        const QImage unlit = promo.copy(link.place);
+        int both = 0, either = 0;
+        for (int y = 0; y < lit.height(); ++y)
+            for (int x = 0; x < lit.width(); ++x) {
+                const bool a = qRed(lit.pixel(x, y)) > 90, b = qGray(unlit.pixel(x, y)) > 60;
+                both += a && b;
+                either += a || b;
+            }
+        ASSERT_GT(either, 100);
+        EXPECT_GT(double(both) / either, 0.6);
+    }
+}
+
 TEST(Resources, ImagesHaveTheirSizes) {
     const struct { const char* path; int w, h; bool alpha; } images[] = {
         {":/images/Texture.png", 128, 128, false},     {":/images/ICO_JPM.bmp", 16, 16, false},
