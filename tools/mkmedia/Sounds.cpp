@@ -155,14 +155,18 @@ Samples deal() {
 Samples applause() {
     Samples s = silence(2.2);
     Rng rng(14);
-    for (int c = 0; c < 28; ++c) {
+    for (int c = 0; c < 40; ++c) {
         const double centre = rng.range(700, 2600), beat = 1.0 / rng.range(3.5, 5.5), loudness = rng.range(0.4, 1.0);
         for (double t = rng.range(0, 0.3); t < 2.1; t += beat * rng.range(0.85, 1.15))
             noiseBurst(s, size_t(t * kRate), size_t(0.03 * kRate), rng.range(0.003, 0.007), BandPass(centre, 1.4), loudness, rng);
     }
+    // Claps that happen to coincide make rare tall peaks; a soft limiter evens them out so
+    // the crowd, not the one loud clap, sets the level.
+    double peak = 0;
+    for (double v : s) peak = std::max(peak, std::abs(v));
     for (size_t i = 0; i < s.size(); ++i) {  // swell in, die away
         const double t = double(i) / kRate;
-        s[i] *= std::min(1.0, t / 0.15) * std::min(1.0, (2.2 - t) / 0.7);
+        s[i] = std::tanh(3.0 * s[i] / peak) * std::min(1.0, t / 0.15) * std::min(1.0, (2.2 - t) / 0.7);
     }
     return s;
 }
