@@ -241,7 +241,7 @@ TEST_F(GameWindow, PreviewItemLightsOnlyWhileOffered) {
     auto lightsUp = [&] {
         form->PracObrOnMove(400, 300);
         form->PracObrOnMove(preview.x(), preview.y());
-        return form->ukaz->isVisible() || !form->ukaz->isHidden();
+        return !form->ukaz->isHidden();
     };
     EXPECT_FALSE(lightsUp()) << "before the first deal";
     EXPECT_EQ(cursors.current, plat::crDefault) << "left of the board nothing lit: default cursor";
@@ -270,7 +270,7 @@ TEST_F(GameWindow, HoverTestIsStrictAtTheImageEdges) {
         form->zamichej->hide();
         const int overs = sounds.Count("OVER");
         form->PracObrOnMove(c.x, c.y);
-        EXPECT_EQ(form->zamichej->isVisible() || !form->zamichej->isHidden(), c.lit) << c.x << "," << c.y;
+        EXPECT_EQ(!form->zamichej->isHidden(), c.lit) << c.x << "," << c.y;
         EXPECT_EQ(sounds.Count("OVER"), overs + (c.lit ? 1 : 0));
         if (c.lit) {
             EXPECT_EQ(cursors.current, plat::crHandPoint);
