@@ -83,7 +83,7 @@ static QFont makeFont(const char* family, int px, bool bold, bool italic) {
 
 QFont sansFont(int px, bool bold, bool italic) { return makeFont("DejaVu Sans", px, bold, italic); }
 QFont serifFont(int px, bool bold, bool italic) { return makeFont("DejaVu Serif", px, bold, italic); }
-QFont armsFont(int px, bool bold, bool italic) { return makeFont("Liberation Sans", px, bold, italic); }
+QFont liberationFont(int px, bool bold, bool italic) { return makeFont("Liberation Sans", px, bold, italic); }
 
 bool makeParent(const QString& path) {
     if (QDir().mkpath(QFileInfo(path).absolutePath())) return true;

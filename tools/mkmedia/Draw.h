@@ -36,7 +36,7 @@ void vignette(QImage& img, double strength);
 // Fonts by family; pixel sizes keep captions exact whatever the screen's DPI.
 QFont sansFont(int px, bool bold = false, bool italic = false);   // DejaVu Sans
 QFont serifFont(int px, bool bold = false, bool italic = false);  // DejaVu Serif
-QFont armsFont(int px, bool bold = false, bool italic = false);   // Liberation Sans
+QFont liberationFont(int px, bool bold = false, bool italic = false);   // Liberation Sans
 
 // Creates the parent folder; prints the failure and returns false if the file can't be written.
 bool saveJpeg(const QImage& img, const QString& path, int quality = 90);
