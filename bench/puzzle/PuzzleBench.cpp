@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/JpegImage.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "puzzle/Outlines.h"
@@ -82,13 +83,8 @@ void DecodeInto(const Bytes& jpeg, unsigned char* pixels, size_t stride, int* wi
     jpeg_destroy_decompress(&d);
 }
 
-// The window decodes the picture file into a fresh bitmap.
-plat::Bitmap DecodeToBitmap(const Bytes& jpeg) {
-    plat::Bitmap b(1024, 768);
-    int w, h;
-    DecodeInto(jpeg, b.Image().bits(), size_t(b.Image().bytesPerLine()), &w, &h);
-    return b;
-}
+// The window decodes the picture into a fresh bitmap through the platform's decoder.
+plat::Bitmap DecodeToBitmap(const Bytes& jpeg) { return plat::DecodeJpeg(jpeg.data(), jpeg.size()); }
 
 class NullImage : public BoardImage {
 public:

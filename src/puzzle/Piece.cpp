@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <span>
+#include <vector>
 
 #include "platform/Random.h"
 #include "platform/Services.h"
@@ -23,6 +25,11 @@ int TPiece::pictureTop_ = 0;
 
 namespace {
 
+std::vector<void*>& FreePieces() {
+    static std::vector<void*> list;
+    return list;
+}
+
 constexpr Color kRgbBits = 0x00FFFFFFu;
 
 // Row-addressed view of a bitmap's pixels; Bitmap::Row() re-checks sharing on every call,
@@ -39,12 +46,23 @@ struct Pixels {
 }  // namespace
 
 TPiece::TPiece(const Point* outline, int pointCount, const Bitmap& picture)
-    : points_(outline, outline + pointCount), picture_(picture) {
+    : points_(arena_.AllocatePoints(pointCount)), picture_(picture), pointCount_(pointCount) {
+    std::copy_n(outline, pointCount, points_);
     Append();
     MakeBitmaps(true);
     x_ = homeX_;
     y_ = homeY_;
 }
+
+void* TPiece::operator new(size_t size) {
+    std::vector<void*>& list = FreePieces();
+    if (list.empty()) return ::operator new(size);
+    void* p = list.back();
+    list.pop_back();
+    return p;
+}
+
+void TPiece::operator delete(void* p, size_t) { FreePieces().push_back(p); }
 
 TPiece::~TPiece() {
     Unlink();
@@ -76,7 +94,7 @@ TPiece* TPiece::PieceAt(int x, int y) {
 void TPiece::MakeBitmaps(bool withOutline) {
     const int n = PointCount();
     int minX = points_[0].x, maxX = minX, minY = points_[0].y, maxY = minY;
-    for (const Point& p : points_) {
+    for (const Point& p : std::span(points_, size_t(n))) {
         minX = std::min(minX, p.x);
         maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y);
@@ -93,8 +111,9 @@ void TPiece::MakeBitmaps(bool withOutline) {
     width_ = w;
     height_ = h;
 
-    std::vector<Point> shifted(points_.begin() + 1, points_.end());
-    for (Point& p : shifted) p = {p.x - minX, p.y - minY};
+    static std::vector<Point> shifted;  // scratch, reused: GUI thread only
+    shifted.resize(size_t(n - 1));
+    for (int i = 1; i < n; ++i) shifted[size_t(i - 1)] = {points_[i].x - minX, points_[i].y - minY};
 
     mask_.Fill(plat::kWhite);
     mask_.Polygon(shifted.data(), n - 1, plat::kBlack, plat::kBlack);

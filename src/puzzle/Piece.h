@@ -9,7 +9,7 @@
 // - while a piece is Drawn, its Background is the bare board with all pieces below it;
 // - during play fixed pieces lie below every loose piece.
 // The list and the board context are class-wide, so only one board exists at a time.
-#include <vector>
+#include <cstddef>
 
 #include "PixelArena.h"
 #include "platform/Bitmap.h"
@@ -24,6 +24,9 @@ public:
     ~TPiece();
     TPiece(const TPiece&) = delete;
     TPiece& operator=(const TPiece&) = delete;
+    // Pieces come and go by the hundred with every board; their storage is recycled.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
 
     // Class-wide board context; set before any piece of a board is made (construction
     // computes the home position from the picture's offset).
@@ -68,8 +71,8 @@ public:
     int Height() const { return height_; }
     bool Loose() const { return loose_; }
     bool Drawn() const { return drawn_; }
-    int PointCount() const { return int(points_.size()); }
-    const plat::Point* Points() const { return points_.data(); }
+    int PointCount() const { return pointCount_; }
+    const plat::Point* Points() const { return points_; }
     TPiece* Prev() const { return prev_; }
     TPiece* Next() const { return next_; }
     const plat::Bitmap& Mask() const { return mask_; }
@@ -86,7 +89,7 @@ private:
     void Append();
     void Prepend();
 
-    std::vector<plat::Point> points_;
+    plat::Point* points_;  // pointCount_ points in the arena
     plat::Bitmap image_;
     plat::Bitmap mask_;
     plat::Bitmap background_;
@@ -96,6 +99,7 @@ private:
     int homeX_ = 0, homeY_ = 0;
     int width_ = 0, height_ = 0;
     int x_ = 0, y_ = 0;
+    int pointCount_;
     TPiece* prev_ = nullptr;
     TPiece* next_ = nullptr;
 

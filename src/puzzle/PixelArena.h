@@ -12,10 +12,15 @@ class PixelArena {
 public:
     // A black width x height bitmap over arena memory (a plain bitmap when empty).
     plat::Bitmap Allocate(int width, int height);
+    // Uninitialised room for n points.
+    plat::Point* AllocatePoints(int n);
     // Every bitmap handed out is dead: reuse the memory from the start.
     void Reset();
 
 private:
+    // 16-byte aligned room for `pixels` 32-bit words.
+    plat::Color* Take(size_t pixels);
+
     struct Chunk {
         std::unique_ptr<plat::Color[]> pixels;
         size_t size = 0;

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "Outlines.h"
 #include "platform/Errors.h"
@@ -27,6 +28,34 @@ OutlineBuffer AllocateOutlineBuffer() {
     auto* p = static_cast<Point*>(std::malloc(sizeof(Point) * kOutlineBufferPoints));
     if (!p) throw std::bad_alloc();
     return OutlineBuffer(p);
+}
+
+// The two board bitmaps of the previous board, kept for the next one of the same size:
+// touching 2.7 MB of fresh pages would cost more than building the whole board.
+std::vector<Bitmap>& SpareBoards() {
+    static std::vector<Bitmap> spares;
+    return spares;
+}
+
+// A black w x h bitmap, recycled when possible.
+Bitmap BoardBitmap(int w, int h) {
+    std::vector<Bitmap>& spares = SpareBoards();
+    for (auto it = spares.begin(); it != spares.end(); ++it) {
+        if (it->Width() == w && it->Height() == h) {
+            Bitmap b = std::move(*it);
+            spares.erase(it);
+            b.Fill(plat::kBlack);
+            return b;
+        }
+    }
+    return Bitmap(w, h);
+}
+
+void RecycleBoardBitmap(Bitmap&& b) {
+    std::vector<Bitmap>& spares = SpareBoards();
+    if (b.IsEmpty() || b.Image().isDetached() == false) return;  // shared: someone still holds it
+    if (spares.size() >= 2) spares.erase(spares.begin());
+    spares.push_back(std::move(b));
 }
 
 Bitmap ScalePicture(const Bitmap& source, ScaledSize size) {
@@ -66,8 +95,8 @@ TPuzzle::TPuzzle(int boardLeft, int boardTop, int boardWidth, int boardHeight, B
     OnStop = [](TPuzzle&) {};
     OnStart = [](TPuzzle&) {};
 
-    cleanBoard_ = Bitmap(boardWidth_, boardHeight_);
-    workBoard_ = Bitmap(boardWidth_, boardHeight_);
+    cleanBoard_ = BoardBitmap(boardWidth_, boardHeight_);
+    workBoard_ = BoardBitmap(boardWidth_, boardHeight_);
     cleanBoard_.Copy(Rect{0, 0, boardWidth_, boardHeight_}, boardImage_.Picture(), boardLeft_, boardTop_,
                      plat::RasterOp::SrcCopy);
 
@@ -91,6 +120,8 @@ TPuzzle::TPuzzle(int boardLeft, int boardTop, int boardWidth, int boardHeight, B
 
 TPuzzle::~TPuzzle() {
     while (TPiece* p = TPiece::First()) delete p;
+    RecycleBoardBitmap(std::move(cleanBoard_));
+    RecycleBoardBitmap(std::move(workBoard_));
 }
 
 void TPuzzle::ShowArea(const Rect& r) {
