@@ -1,20 +1,26 @@
 #pragma once
 // Recording stand-ins for the desktop services, a scripted browser, and a program folder
 // with small skin and album pictures, for driving the game window headless.
+#include <gtest/gtest.h>
+
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "game/PuzzleHost.h"
 #include "platform/Services.h"
+#include "platform/SystemInfo.h"
 
 class RecordingSounds : public plat::SoundService {
 public:
@@ -162,4 +168,39 @@ private:
     QString album_;
     QStringList pictures_;
     int selected_ = 0;
+};
+
+// A pretend 95/98 system with a scripted resource meter library.
+class FakeSystem : public plat::SystemInfo {
+public:
+    plat::PlatformFamily family = plat::PlatformFamily::Windows;
+    bool libraryLoads = true;
+    bool hasFunction = true;
+    int percent = 50;
+    std::vector<int> arguments;
+    QString folderAsked;
+    int unloads = 0;
+
+    plat::PlatformFamily Family() const override { return family; }
+    std::unique_ptr<plat::ResourceMeterLibrary> LoadLibrary(const QString& folder,
+                                                            const QString& name) override {
+        folderAsked = folder;
+        EXPECT_EQ(name, "rsrc32.dll");
+        if (!libraryLoads) return nullptr;
+        return std::make_unique<Library>(*this);
+    }
+
+    struct Library : plat::ResourceMeterLibrary {
+        explicit Library(FakeSystem& s) : system(s) {}
+        ~Library() override { ++system.unloads; }
+        std::function<int(int)> FindFunction(const std::string& name) override {
+            EXPECT_EQ(name, "_MyGetFreeSystemResources32@4");
+            if (!system.hasFunction) return {};
+            return [this](int kind) {
+                system.arguments.push_back(kind);
+                return system.percent;
+            };
+        }
+        FakeSystem& system;
+    };
 };

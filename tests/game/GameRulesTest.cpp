@@ -2,13 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
+#include "GameFixture.h"
 #include "game/GameClock.h"
 #include "game/GameGeometry.h"
 #include "game/PuzzleStart.h"
-#include "platform/SystemInfo.h"
 
 namespace {
 
@@ -148,41 +147,6 @@ TEST(GameGeometry, GridFromPictureProportions) {
     }
     EXPECT_EQ(PuzzleGrid(1024, 768, 40), (Grid{30, 30}));
 }
-
-// A pretend 95/98 system with a scripted resource meter library.
-class FakeSystem : public plat::SystemInfo {
-public:
-    plat::PlatformFamily family = plat::PlatformFamily::Windows;
-    bool libraryLoads = true;
-    bool hasFunction = true;
-    int percent = 50;
-    std::vector<int> arguments;
-    QString folderAsked;
-    int unloads = 0;
-
-    plat::PlatformFamily Family() const override { return family; }
-    std::unique_ptr<plat::ResourceMeterLibrary> LoadLibrary(const QString& folder,
-                                                            const QString& name) override {
-        folderAsked = folder;
-        EXPECT_EQ(name, "rsrc32.dll");
-        if (!libraryLoads) return nullptr;
-        return std::make_unique<Library>(*this);
-    }
-
-    struct Library : plat::ResourceMeterLibrary {
-        explicit Library(FakeSystem& s) : system(s) {}
-        ~Library() override { ++system.unloads; }
-        std::function<int(int)> FindFunction(const std::string& name) override {
-            EXPECT_EQ(name, "_MyGetFreeSystemResources32@4");
-            if (!system.hasFunction) return {};
-            return [this](int kind) {
-                system.arguments.push_back(kind);
-                return system.percent;
-            };
-        }
-        FakeSystem& system;
-    };
-};
 
 TEST(PuzzleStartCheck, Decisions) {
     struct Case {

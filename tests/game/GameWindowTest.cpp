@@ -402,18 +402,41 @@ TEST_F(GameWindow, EndToEndReportAfterEachDeal) {
     }
 }
 
-TEST_F(GameWindow, StartRefusesANarrowScreen) {
-    EXPECT_FALSE(PuzzleStartAllowed(640, folder.Path()));
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, QString::fromUtf8("Tento program vyžaduje minimální grafické rozlišení 800x600"));
-    EXPECT_EQ(messages.shown[0].caption, "Chyba puzzle");
-    EXPECT_EQ(messages.shown[0].icon, plat::MessageIcon::Error);
-    EXPECT_EQ(cursors.set, (std::vector<int>{plat::crHourGlass, plat::crDefault}));
-
-    cursors.set.clear();
-    EXPECT_TRUE(PuzzleStartAllowed(1024, folder.Path()));
-    EXPECT_EQ(cursors.set, std::vector<int>{plat::crHourGlass});
-    EXPECT_EQ(messages.shown.size(), 1u);
+// Each refusal: its box, then the default cursor; the game may open only without one.
+TEST_F(GameWindow, StartRefusalsShowTheirBoxes) {
+    struct Case {
+        const char* name;
+        int screenWidth;
+        bool hasFunction;
+        int percent;
+        const char* text;
+        const char* caption;
+    } cases[] = {
+        {"narrow screen", 640, true, 50, "Tento program vyžaduje minimální grafické rozlišení 800x600", "Chyba puzzle"},
+        {"no meter function", 1024, false, 50, "_MyGetFreeSystemResources32@4 funkci nelze nalézt.", "Chyba rsrc32.dll"},
+        {"29 % free", 1024, true, 29,
+         "Nedostatek systémových prostředků, \nukončete ostatní aplikace, \npopřípadě restartujte počítač", "Chyba GDI"},
+        {"30 % free", 1024, true, 30, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        FakeSystem system;  // the 95/98 family
+        system.hasFunction = c.hasFunction;
+        system.percent = c.percent;
+        plat::ScopedService<plat::SystemInfo> systemGuard(&system);
+        messages.shown.clear();
+        cursors.set.clear();
+        EXPECT_EQ(PuzzleStartAllowed(c.screenWidth, folder.Path()), c.text == nullptr) << c.name;
+        if (!c.text) {
+            EXPECT_TRUE(messages.shown.empty()) << c.name;
+            EXPECT_EQ(cursors.set, std::vector<int>{plat::crHourGlass}) << c.name;
+            continue;
+        }
+        ASSERT_EQ(messages.shown.size(), 1u) << c.name;
+        EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(c.text)) << c.name;
+        EXPECT_EQ(messages.shown[0].caption, QString::fromUtf8(c.caption)) << c.name;
+        EXPECT_EQ(messages.shown[0].icon, plat::MessageIcon::Error) << c.name;
+        EXPECT_EQ(cursors.set, (std::vector<int>{plat::crHourGlass, plat::crDefault})) << c.name;
+    }
 }
 
 TEST_F(GameWindow, StartShowsTheGameModallyUntilItEnds) {
