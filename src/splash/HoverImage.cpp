@@ -1,0 +1,32 @@
+#include "splash/HoverImage.h"
+
+#include <QMouseEvent>
+
+THoverImage::THoverImage(QWidget* parent, const QPixmap& picture, int left, int top)
+    : QLabel(parent) {
+    setPixmap(picture);
+    setGeometry(left, top, picture.width(), picture.height());  // sized by its picture
+    // Moves over a shown image must stop here, not reach the picture beneath.
+    setMouseTracking(true);
+    setAttribute(Qt::WA_NoMousePropagation);
+    hide();
+}
+
+bool THoverImage::Hit(int x, int y) const {
+    const QRect r = geometry();
+    return r.x() < x && x < r.x() + r.width() && r.y() < y && y < r.y() + r.height();
+}
+
+void THoverImage::mouseMoveEvent(QMouseEvent* e) { e->accept(); }
+
+void THoverImage::mousePressEvent(QMouseEvent* e) {
+    pressed_ = e->button() == Qt::LeftButton;
+    e->accept();
+}
+
+void THoverImage::mouseReleaseEvent(QMouseEvent* e) {
+    const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    pressed_ = false;
+    e->accept();
+    if (click && OnClick) OnClick();
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <QLabel>
+#include <functional>
+
+// An image that lies hidden above a picture until the pointer points at it. Once shown it takes
+// the pointer's events itself, so the picture below hears nothing more until the pointer has
+// left it, and a click on it reaches OnClick rather than the picture.
+class THoverImage : public QLabel {
+public:
+    THoverImage(QWidget* parent, const QPixmap& picture, int left, int top);
+
+    // True when (x, y), in the parent's coordinates, lies strictly inside the image's rectangle:
+    // left < x < left + width and top < y < top + height.
+    bool Hit(int x, int y) const;
+
+    std::function<void()> OnClick;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    bool pressed_ = false;
+};

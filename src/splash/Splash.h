@@ -1,0 +1,55 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+
+#include "platform/Geometry.h"
+
+class QLabel;
+class THoverImage;
+
+// The promotional screen: a borderless 640×480 picture, centred on the screen and shown modally,
+// with two links that light up under the pointer. A press on the picture outside a lit link, or
+// Escape, closes it.
+class TSplashScreen : public QDialog {
+public:
+    // The two web addresses the links open.
+    static constexpr const char* kShopAddress = "https://www.prohlizec.example/obchod";
+    static constexpr const char* kMakerAddress = "https://www.prohlizec.example";
+
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 480;
+
+    // Decodes the promotional picture, data/Kav4.jpm beside the executable; a decoding failure
+    // propagates as plat::Error.
+    explicit TSplashScreen(QWidget* owner);
+    // The same with the picture taken from another file.
+    TSplashScreen(QWidget* owner, const QString& picturePath);
+
+    // Pointer events of Image1, in window coordinates (Image1 lies at (0, 0)).
+    void OnMouseMove(int x, int y);
+    void OnMouseDown();
+    // The window's key event: Escape closes, every other key is ignored.
+    bool OnKeyDown(int key);
+    void obchOnClick();
+    void KavOnClick();
+
+    QLabel* Image1 = nullptr;
+    THoverImage* obchod = nullptr;   // the shop link
+    THoverImage* stranky = nullptr;  // the maker's site link
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    bool LinkLit() const;
+};
+
+// Top-left corner of a window of the given size centred on a screen of the given size, with
+// integer division truncating toward zero.
+plat::Point CentredWindowPosition(int screenWidth, int screenHeight, int windowWidth = TSplashScreen::kWidth,
+                                  int windowHeight = TSplashScreen::kHeight);
+
+// The executable's folder with a trailing '/'.
+QString SplashProgramFolder();
