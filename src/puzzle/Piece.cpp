@@ -181,13 +181,17 @@ Rect TPiece::MoveBy(int dx, int dy) {
     return changed;
 }
 
-Rect TPiece::BringToFront() {
-    Erase();
-    const Rect r = Bounds();
-    for (TPiece* p = next_; p; p = p->next_) {
+void TPiece::RecomposeUpward(TPiece* from, const Rect& r) {
+    for (TPiece* p = from; p; p = p->next_) {
         Rect i;
         if (plat::IntersectRect(r, p->Bounds(), &i)) p->ComposeAt(p->x_, p->y_, i);
     }
+}
+
+Rect TPiece::BringToFront() {
+    Erase();
+    const Rect r = Bounds();
+    RecomposeUpward(next_, r);
     Draw();
     if (this != last_) {
         Unlink();
@@ -209,10 +213,7 @@ Rect TPiece::SendToBack() {
         Unlink();
         Prepend();
     }
-    for (TPiece* p = next_; p; p = p->next_) {
-        Rect i;
-        if (plat::IntersectRect(r, p->Bounds(), &i)) p->ComposeAt(p->x_, p->y_, i);
-    }
+    RecomposeUpward(next_, r);
     return r;
 }
 

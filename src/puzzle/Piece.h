@@ -83,6 +83,9 @@ private:
     // With the piece's top-left at (originX, originY), within board rectangle r: save the
     // board into Background, then AND Mask and OR Image onto the board.
     void ComposeAt(int originX, int originY, const plat::Rect& r);
+    // Within r, every piece from `from` up to Last() is composed again in list order, each
+    // refreshing its Background from what lies beneath.
+    static void RecomposeUpward(TPiece* from, const plat::Rect& r);
     // Within board rectangle r: put Background back onto the board.
     void RestoreWithin(const plat::Rect& r);
     void Unlink();
