@@ -1,6 +1,9 @@
 #include "Okno1.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
@@ -13,6 +16,9 @@
 #include "PictureList.h"
 #include "PictureView.h"
 #include "Splitter.h"
+#include "Tiling.h"
+#include "WindowFrame.h"
+#include "splash/Splash.h"
 #include "platform/Errors.h"
 #include "platform/JpegImage.h"
 #include "platform/PictureFormats.h"
@@ -20,6 +26,7 @@
 #include "platform/Services.h"
 
 THlavni* Hlavni = nullptr;
+TSplashScreen* SplashScreen = nullptr;
 
 namespace {
 
@@ -35,7 +42,10 @@ constexpr int kAlbumPictures = 9;
 
 }  // namespace
 
-TPanel::TPanel(QWidget* parent, const QColor& face) : QWidget(parent), face_(face) {}
+TPanel::TPanel(QWidget* parent, const QColor& face) : QWidget(parent), face_(face) {
+    // The face is painted whole: never erase first (no flicker while resizing).
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void TPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -57,6 +67,20 @@ THlavni::THlavni(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt
         setGeometry(place.left, place.top, place.width, place.height);
         Splitter2->setSizes({place.treeHeight, std::max(1, place.height - place.treeHeight)});
 
+        // Key presses of every window pass through AppMessage first.
+        qApp->installEventFilter(this);
+
+        Texture = plat::Bitmap(QImage(QStringLiteral(":/images/Texture.png")));
+        if (Texture.IsEmpty()) throw plat::Error("Chybí textura pozadí.");
+        ShiftedTile = plat::Bitmap(Texture.Width(), Texture.Height());
+        // Whatever no control covers shows the texture.
+        QPalette windowPalette = palette();
+        windowPalette.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(Texture.Image())));
+        setPalette(windowPalette);
+
+        frame_ = new browser::TWindowFrame(this);
+        frame_->Enabled = [this] { return !isMaximized() && !isMinimized(); };
+
         programFolder_ = QCoreApplication::applicationDirPath() + QLatin1Char('/');
         FillCatalogue();
         // Node 1 is the first demonstration album; its report arrives 500 ms after the loop runs.
@@ -73,6 +97,7 @@ THlavni::THlavni(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt
 }
 
 THlavni::~THlavni() {
+    qApp->removeEventFilter(this);
     if (Hlavni == this) Hlavni = nullptr;
 }
 
@@ -93,7 +118,7 @@ void THlavni::BuildControls() {
     Splitter1 = new browser::TSplitter(Qt::Horizontal, this);
     column->addWidget(Splitter1, 1);
 
-    Panel2 = new TPanel(Splitter1, palette().color(QPalette::Button));
+    Panel2 = new TPanel(Splitter1, QApplication::palette().color(QPalette::Button));
     Panel2->setMinimumSize(1, 1);
     auto* left = new QVBoxLayout(Panel2);
     left->setContentsMargins(0, 0, 0, 0);
@@ -126,9 +151,7 @@ void THlavni::BuildControls() {
     ScrollBox1 = new browser::TScrollBox(Splitter1);
     PaintBox1 = ScrollBox1->PaintBox();
     Obrazek = ScrollBox1->Image();
-    PaintBox1->OnPaint = [this](QPainter& p) {
-        if (!PictureReady) p.fillRect(PaintBox1->rect(), palette().color(QPalette::Window));
-    };
+    PaintBox1->OnPaint = [this](QPainter& p) { PaintViewBackground(p); };
     Splitter1->setOpaqueResize(true);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
@@ -258,6 +281,88 @@ void THlavni::PaintBackground() {
     PaintBox1->repaint();
 }
 
+void THlavni::PaintViewBackground(QPainter& p) {
+    // Texture and ShiftedTile are released on close; PictureReady is cleared with them.
+    if (!PictureReady || Texture.IsEmpty()) return;
+    BackgroundState state;
+    state.pictureReady = PictureReady;
+    state.listEmpty = Obrazky->count() == 0;
+    state.spareWidth = SpareWidth;
+    state.spareHeight = SpareHeight;
+    state.shownLeft = ShownLeft;
+    state.shownTop = ShownTop;
+    state.pictureWidth = Obrazek->width();
+    state.pictureHeight = Obrazek->height();
+    state.paintBoxWidth = PaintBox1->width();
+    state.paintBoxHeight = PaintBox1->height();
+    PainterTileTarget target(p, state.paintBoxWidth, state.paintBoxHeight);
+    ::PaintBackground(target, Texture, ShiftedTile, state);
+}
+
+void THlavni::OnClose() {
+    Closing = true;
+    PictureReady = false;
+    Texture = plat::Bitmap();
+    ShiftedTile = plat::Bitmap();
+}
+
+void THlavni::closeEvent(QCloseEvent* event) {
+    OnClose();
+    event->accept();
+}
+
+bool THlavni::eventFilter(QObject* watched, QEvent* event) {
+    // A key press reaches the application once on its native window before it is forwarded
+    // to the focus widget (and perhaps its parents): act on that first delivery only.
+    if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
+        return AppMessage(static_cast<QKeyEvent*>(event)->key());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+void CollapseAll(QTreeWidgetItem* node) {
+    for (int i = 0; i < node->childCount(); ++i) CollapseAll(node->child(i));
+    node->setExpanded(false);
+}
+}  // namespace
+
+bool THlavni::AppMessage(int key) {
+    switch (key) {
+        case Qt::Key_Backspace:
+            if (QApplication::focusWidget() != Obrazky) return false;
+            TreeView1->setFocus();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            bool handled = false;
+            if (QApplication::focusWidget() == Obrazky) {
+                ShowPromotionalScreen();
+                handled = true;
+            }
+            // Asked again: the screen may have moved the focus.
+            if (QApplication::focusWidget() == TreeView1) {
+                if (QTreeWidgetItem* node = TreeView1->currentItem()) {
+                    if (node->childCount() == 0) {
+                        Obrazky->setFocus();
+                    } else if (node->isExpanded()) {
+                        CollapseAll(node);
+                    } else {
+                        node->setExpanded(true);
+                    }
+                }
+                handled = true;
+            }
+            return handled;
+        }
+        case Qt::Key_F1:
+            ShowPromotionalScreen();
+            return false;  // dispatched as usual afterwards
+        default:
+            return false;
+    }
+}
+
 void THlavni::OnResize() {
     LayoutPicture(Obrazek->Picture());
     PaintBackground();
@@ -290,4 +395,17 @@ void THlavni::PickRandomPicture() {
     Obrazky->setCurrentRow(n != 0 ? plat::Random(n) : 0);
 }
 
-void THlavni::ShowPromotionalScreen() {}
+void THlavni::ShowPromotionalScreen() {
+    if (PromotionalScreenOverride) {
+        PromotionalScreenOverride();
+        return;
+    }
+    // Owned by the application, not by this window: every screen lives until the program
+    // ends (the deferred deletes run as the event loop finishes).
+    auto* screen = new TSplashScreen(nullptr);
+    connect(qApp, &QCoreApplication::aboutToQuit, screen, &QObject::deleteLater);
+    SplashScreen = screen;
+    screen->exec();
+    screen->hide();
+    screen->close();
+}

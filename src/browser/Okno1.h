@@ -1,6 +1,7 @@
 #pragma once
 // The main window: catalogue tree, picture list, picture view, status panel.
 #include <QTimer>
+#include <functional>
 #include <QWidget>
 #include <vector>
 
@@ -18,6 +19,7 @@ class TPaintBox;
 class TPictureList;
 class TScrollBox;
 class TSplitter;
+class TWindowFrame;
 }  // namespace browser
 
 // A panel with a flat painted face and no bevel.
@@ -71,6 +73,13 @@ public:
     void LayoutPicture(const plat::Bitmap& picture);
     void PaintBackground();
     void OnMovedSplit();
+    void OnClose();
+
+    // The application-wide key hook: sees every key press before it is dispatched, also in
+    // modal windows. Returns whether the press is handled (then it is not dispatched).
+    bool AppMessage(int key);
+    // Tests replace the modal promotional screen.
+    std::function<void()> PromotionalScreenOverride;
 
     // State read by other parts.
     bool ActualSize = false;
@@ -82,6 +91,8 @@ public:
     int ShownTop = 0;
     int ShownLeft = 0;
     plat::Bitmap LoadedPicture;
+    plat::Bitmap Texture;      // 128x128 paper texture; released on close
+    plat::Bitmap ShiftedTile;  // scratch of the texture's size for the tiler
 
     // Tests point the albums elsewhere.
     void SetProgramFolder(const QString& folder) { programFolder_ = folder; }
@@ -105,12 +116,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
     void FillCatalogue();
     void OnResize();
+    void PaintViewBackground(QPainter& painter);
 
+    browser::TWindowFrame* frame_ = nullptr;
     std::vector<QTreeWidgetItem*> nodes_;
     QTimer treeChangeDelay_;
     QString programFolder_;
@@ -121,6 +136,9 @@ private:
 
 // The main window while it exists; set before its construction runs.
 extern THlavni* Hlavni;
+class TSplashScreen;
+// The promotional screen shown last; every screen lives until the program ends.
+extern TSplashScreen* SplashScreen;
 
 // The texts of the failure box.
 inline constexpr const char* kLoadFailedText = "Nepodařilo se otevřít grafický soubor. \n Chcete vědět více?";

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QSplitterHandle>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "BrowserTestSupport.h"
+#include "browser/PictureList.h"
+#include "browser/PictureView.h"
+#include "browser/Splitter.h"
+#include "browser/WindowFrame.h"
+
+namespace {
+
+// Counts the key presses a widget itself receives.
+class KeyCounter : public QObject {
+public:
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        presses += e->type() == QEvent::KeyPress;
+        return false;
+    }
+};
+
+class BrowserHooks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = MakeAlbums(dir);
+        w = std::make_unique<THlavni>();
+        w->SetProgramFolder(folder);
+        w->PromotionalScreenOverride = [this] { ++promotions; };
+        w->resize(800, 600);
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        DeliverTreeReport(*w);
+    }
+    // A key as the platform delivers it: to the window, then to the focus widget.
+    void Press(QWidget* focus, Qt::Key key) {
+        focus->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), focus);
+        QTest::keyClick(w->windowHandle(), key);
+    }
+    QTreeWidgetItem* Node(int i) const { return w->Nodes().at(i); }
+
+    QTemporaryDir dir;
+    QString folder;
+    RecordingMessages messages;
+    plat::ScopedService<plat::MessageService> scoped{&messages};
+    std::unique_ptr<THlavni> w;
+    int promotions = 0;
+};
+
+}  // namespace
+
+TEST_F(BrowserHooks, BackspaceInTheListGoesToTheTreeAndNowhereElse) {
+    KeyCounter list, tree;
+    w->Obrazky->installEventFilter(&list);
+    w->TreeView1->installEventFilter(&tree);
+    Press(w->Obrazky, Qt::Key_Backspace);
+    EXPECT_EQ(QApplication::focusWidget(), w->TreeView1);
+    EXPECT_EQ(list.presses, 0);
+    EXPECT_EQ(tree.presses, 0);
+    // Anywhere else Backspace is dispatched normally.
+    Press(w->TreeView1, Qt::Key_Backspace);
+    EXPECT_EQ(tree.presses, 1);
+    EXPECT_EQ(promotions, 0);
+}
+
+TEST_F(BrowserHooks, EnterInTheListOpensThePromotionalScreen) {
+    KeyCounter list;
+    w->Obrazky->installEventFilter(&list);
+    Press(w->Obrazky, Qt::Key_Return);
+    EXPECT_EQ(promotions, 1);
+    EXPECT_EQ(list.presses, 0);
+    Press(w->Obrazky, Qt::Key_Enter);  // the keypad's Enter alike
+    EXPECT_EQ(promotions, 2);
+    EXPECT_EQ(w->Obrazky->currentRow(), 0);
+}
+
+TEST_F(BrowserHooks, EnterInTheTreeExpandsCollapsesOrMovesToTheList) {
+    QTreeWidgetItem* full = Node(3);   // the full edition's root
+    QTreeWidgetItem* category = full->child(8);
+    ASSERT_GT(category->childCount(), 0);
+    w->TreeView1->setCurrentItem(full);
+    ASSERT_FALSE(full->isExpanded());
+
+    Press(w->TreeView1, Qt::Key_Return);  // collapsed: one level open
+    EXPECT_TRUE(full->isExpanded());
+    EXPECT_FALSE(category->isExpanded());
+
+    category->setExpanded(true);
+    category->child(0)->setExpanded(true);
+    Press(w->TreeView1, Qt::Key_Return);  // expanded: closed with everything below it
+    EXPECT_FALSE(full->isExpanded());
+    EXPECT_FALSE(category->isExpanded());
+    EXPECT_FALSE(category->child(0)->isExpanded());
+    EXPECT_EQ(QApplication::focusWidget(), w->TreeView1);
+
+    w->TreeView1->setCurrentItem(Node(1));  // an album: no children
+    Press(w->TreeView1, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->Obrazky);
+    EXPECT_EQ(promotions, 0);
+}
+
+TEST_F(BrowserHooks, F1OpensThePromotionalScreenAndIsStillDispatched) {
+    KeyCounter tree;
+    w->TreeView1->installEventFilter(&tree);
+    Press(w->TreeView1, Qt::Key_F1);
+    EXPECT_EQ(promotions, 1);
+    EXPECT_EQ(tree.presses, 1);
+
+    // Also from inside another modal window's loop.
+    QDialog dialog(w.get());
+    QTimer::singleShot(0, &dialog, [&] {
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_F1);
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_EQ(promotions, 2);
+}
+
+TEST_F(BrowserHooks, TextureFillsTheFreeViewSeamlessly) {
+    const QImage& texture = w->Texture.Image();
+    ASSERT_EQ(texture.size(), QSize(128, 128));
+    auto expectTexture = [&](const QImage& shot, int x, int y) {
+        EXPECT_EQ(shot.pixel(x, y) | 0xFF000000u, texture.pixel(x % 128, y % 128) | 0xFF000000u) << x << "," << y;
+    };
+    // A small centred picture: the strips around it show the texture.
+    QImage shot = w->PaintBox1->grab().toImage();
+    ASSERT_GT(w->ShownLeft, 130);
+    expectTexture(shot, 130, 5);
+    expectTexture(shot, w->ShownLeft - 1, w->ShownTop + 3);
+    expectTexture(shot, w->ShownLeft + w->Obrazek->width() + 2, w->ShownTop + 3);
+
+    // No album: the whole paint box.
+    w->TreeView1->setCurrentItem(Node(0));
+    DeliverTreeReport(*w);
+    shot = w->PaintBox1->grab().toImage();
+    for (QPoint p : {QPoint(0, 0), QPoint(127, 128), QPoint(300, 5), QPoint(shot.width() - 1, shot.height() - 1)})
+        expectTexture(shot, p.x(), p.y());
+}
+
+TEST_F(BrowserHooks, ClosingReleasesTheTextureAndIgnoresLateTreeReports) {
+    w->close();
+    EXPECT_TRUE(w->Closing);
+    EXPECT_FALSE(w->PictureReady);
+    EXPECT_TRUE(w->Texture.IsEmpty());
+    EXPECT_TRUE(w->ShiftedTile.IsEmpty());
+    w->PaintBackground();
+    (void)w->PaintBox1->grab();  // painting after the release touches nothing released
+    w->TreeView1->setCurrentItem(Node(2));
+    DeliverTreeReport(*w);
+    EXPECT_EQ(w->Obrazky->item(0)->text(), "Blondyna01.jpm");
+}
+
+TEST_F(BrowserHooks, DraggingTheSplitterLaysOutLive) {
+    WriteJpeg(folder + "Brunety/Bruneta01.jpm", 1600, 1200);
+    w->TreeView1->setCurrentItem(Node(2));
+    DeliverTreeReport(*w);
+    QSplitterHandle* handle = w->Splitter1->handle(1);
+    const int before = w->Obrazek->width();
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(1, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(-80, 10), handle->mapToGlobal(QPointF(-80, 10)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(handle, &move);
+    EXPECT_TRUE(w->SplitterMoving);
+    EXPECT_GT(w->Obrazek->width(), before);  // laid out while the drag goes on
+    const auto live = browser::LayoutPictureRect(w->ScrollBox1->Measures(), 1600, 1200, false);
+    EXPECT_EQ(w->Obrazek->geometry(), QRect(live.left, live.top, live.width, live.height));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(-80, 10));
+    EXPECT_FALSE(w->SplitterMoving);
+}
+
+TEST(FrameEdges, PressesNearTheEdgesResize) {
+    const QSize size(400, 300);
+    const struct {
+        QPoint at;
+        Qt::Edges edges;
+    } cases[] = {
+        {{200, 150}, {}},
+        {{0, 150}, Qt::LeftEdge},
+        {{3, 150}, Qt::LeftEdge},
+        {{4, 150}, {}},
+        {{396, 150}, Qt::RightEdge},
+        {{399, 299}, Qt::RightEdge | Qt::BottomEdge},
+        {{2, 1}, Qt::LeftEdge | Qt::TopEdge},
+        {{200, 296}, Qt::BottomEdge},
+        {{400, 150}, {}},
+        {{-1, 150}, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(browser::FrameEdges(c.at, size, 4), c.edges) << c.at.x() << "," << c.at.y();
+}
