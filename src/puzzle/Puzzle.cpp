@@ -113,13 +113,23 @@ TPuzzle::TPuzzle(int boardLeft, int boardTop, int boardWidth, int boardHeight, B
     pictureFrame_ = Rect{pictureLeft, pictureTop, pictureLeft + br.x, pictureTop + br.y};
     TPiece::SetBoard(&workBoard_, boardWidth_, boardHeight_, pictureLeft, pictureTop);
 
-    // Column-major, so the drawing list starts in that order.
-    for (int c = 0; c < columns_; ++c)
-        for (int r = 0; r < rows_; ++r) new TPiece(OutlineSlot(outlines.get(), c, r), n, picture_);
+    // Column-major, so the drawing list starts in that order. Should an allocation fail
+    // half-way, no piece may stay in the class-wide list pointing at this dying board.
+    try {
+        for (int c = 0; c < columns_; ++c)
+            for (int r = 0; r < rows_; ++r) new TPiece(OutlineSlot(outlines.get(), c, r), n, picture_);
+    } catch (...) {
+        DeletePieces();
+        throw;
+    }
+}
+
+void TPuzzle::DeletePieces() {
+    while (TPiece* p = TPiece::First()) delete p;  // each unlinks itself, bottom up
 }
 
 TPuzzle::~TPuzzle() {
-    while (TPiece* p = TPiece::First()) delete p;
+    DeletePieces();
     RecycleBoardBitmap(std::move(cleanBoard_));
     RecycleBoardBitmap(std::move(workBoard_));
 }

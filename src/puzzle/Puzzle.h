@@ -64,6 +64,7 @@ private:
     // Copies the whole work board into the board image and lets it repaint as usual.
     void ShowWholeBoard();
     void ComposeBare();
+    static void DeletePieces();
 
     plat::Bitmap cleanBoard_;
     plat::Bitmap workBoard_;
