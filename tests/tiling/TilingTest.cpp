@@ -31,6 +31,15 @@ Bitmap MakeTarget(int w, int h) {
     return b;
 }
 
+// A blank bitmap target with the texture and the tiler's scratch tile.
+struct Canvas {
+    Canvas(int w, int h) : target(MakeTarget(w, h)) {}
+    const Bitmap texture = MakeTexture();
+    Bitmap tile;
+    Bitmap target;
+    BitmapTileTarget out{target};
+};
+
 // Every pixel inside `painted` (clipped to the bitmap) follows the grid rule; every other pixel
 // is untouched. Reports the first offender only, so a broken tiler prints one line.
 ::testing::AssertionResult PaintedExactly(const Bitmap& b, auto painted) {
@@ -55,13 +64,10 @@ class TileAreaPixels : public ::testing::TestWithParam<AreaCase> {};
 
 TEST_P(TileAreaPixels, PaintsTheAreaOnTheOriginGridAndNothingElse) {
     const AreaCase c = GetParam();
-    const Bitmap texture = MakeTexture();
-    Bitmap tile;
-    Bitmap target = MakeTarget(400, 300);
-    BitmapTileTarget out(target);
-    TileArea(out, texture, tile, c.x, c.y, c.w, c.h);
+    Canvas canvas(400, 300);
+    TileArea(canvas.out, canvas.texture, canvas.tile, c.x, c.y, c.w, c.h);
     const Rect area = Rect::FromSize(c.x, c.y, c.w, c.h);
-    EXPECT_TRUE(PaintedExactly(target, [&](int x, int y) { return area.Contains(x, y); })) << c.what;
+    EXPECT_TRUE(PaintedExactly(canvas.target, [&](int x, int y) { return area.Contains(x, y); })) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,14 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(TileArea, StripAt300StartsWithTextureColumn44) {
-    const Bitmap texture = MakeTexture();
-    Bitmap tile;
-    Bitmap target = MakeTarget(400, 20);
-    BitmapTileTarget out(target);
-    TileArea(out, texture, tile, 300, 0, 100, 20);
-    EXPECT_EQ(target.Pixel(300, 0), TexturePixel(44, 0));
-    EXPECT_EQ(target.Pixel(383, 7), TexturePixel(127, 7));
-    EXPECT_EQ(target.Pixel(384, 7), TexturePixel(0, 7));
+    Canvas canvas(400, 20);
+    TileArea(canvas.out, canvas.texture, canvas.tile, 300, 0, 100, 20);
+    EXPECT_EQ(canvas.target.Pixel(300, 0), TexturePixel(44, 0));
+    EXPECT_EQ(canvas.target.Pixel(383, 7), TexturePixel(127, 7));
+    EXPECT_EQ(canvas.target.Pixel(384, 7), TexturePixel(0, 7));
 }
 
 // Records the copies, to check the order and the split into whole and partial tiles.
@@ -160,12 +163,9 @@ class PaintBackgroundPixels : public ::testing::TestWithParam<ViewCase> {};
 
 TEST_P(PaintBackgroundPixels, TilesEverythingButThePicture) {
     const ViewCase c = GetParam();
-    const Bitmap texture = MakeTexture();
-    Bitmap tile;
-    Bitmap target = MakeTarget(600, 400);
-    BitmapTileTarget out(target);
-    PaintBackground(out, texture, tile, c.state);
-    EXPECT_TRUE(PaintedExactly(target, [&](int x, int y) {
+    Canvas canvas(600, 400);
+    PaintBackground(canvas.out, canvas.texture, canvas.tile, c.state);
+    EXPECT_TRUE(PaintedExactly(canvas.target, [&](int x, int y) {
         return c.painted && !c.picture.Contains(x, y);
     })) << c.what;
 }
@@ -188,22 +188,18 @@ INSTANTIATE_TEST_SUITE_P(
 // The painter target is what the view uses on screen: same pixels as the bitmap target,
 // clipped at the paint box's edges.
 TEST(PaintBackground, PainterTargetMatchesBitmapTarget) {
-    const Bitmap texture = MakeTexture();
-    Bitmap tile;
     const BackgroundState state = View(130, 70, 333, 190, true, true);
-
-    Bitmap viaBitmap = MakeTarget(600, 400);
-    BitmapTileTarget bitmapOut(viaBitmap);
-    PaintBackground(bitmapOut, texture, tile, state);
+    Canvas viaBitmap(600, 400);
+    PaintBackground(viaBitmap.out, viaBitmap.texture, viaBitmap.tile, state);
 
     QImage viaPainter(600, 400, QImage::Format_RGB32);
     viaPainter.fill(kUntouched);
     {
         QPainter p(&viaPainter);
         PainterTileTarget painterOut(p, 600, 400);
-        PaintBackground(painterOut, texture, tile, state);
+        PaintBackground(painterOut, viaBitmap.texture, viaBitmap.tile, state);
     }
-    EXPECT_EQ(viaPainter, viaBitmap.Image());
+    EXPECT_EQ(viaPainter, viaBitmap.target.Image());
 }
 
 }  // namespace
