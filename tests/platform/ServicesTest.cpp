@@ -105,7 +105,7 @@ TEST(PointerConfinement, ClampsIntoTheRectangleWhileClipped) {
 class WithApplication : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!QCoreApplication::instance()) new Application(gArgc, gArgv);  // lives to the end
+        if (!QCoreApplication::instance()) new Application(gArgc, gArgv);  // deleted by main
     }
 };
 
@@ -190,4 +190,13 @@ TEST_F(WithApplication, MessageBoxShowsTextAndReturnsTheAnswer) {
         EXPECT_EQ(seenIcon, QMessageBox::Critical);
         EXPECT_EQ(buttonCount, c.buttons == MessageButtons::YesNo ? 2 : 1);
     }
+}
+
+// The application object outlives every test; deleting it at the end lets the font and
+// platform plugins release what they hold, so the leak checker sees only our own leaks.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    delete QCoreApplication::instance();
+    return result;
 }
