@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include <QVBoxLayout>
 
 #include "Catalogue.h"
+#include "ImageButton.h"
+#include "game/PuzzleStart.h"
 #include "PictureList.h"
 #include "PictureView.h"
 #include "Splitter.h"
@@ -88,6 +91,7 @@ THlavni::THlavni(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt
             TreeView1->setCurrentItem(nodes_[1]);
             TreeView1->scrollToItem(nodes_[1]);
         }
+        ResetButtonImages();
         ActualSize = false;
         Closing = false;
     } catch (...) {
@@ -176,6 +180,8 @@ void THlavni::BuildControls() {
     labelPalette.setColor(QPalette::WindowText, Qt::black);
     poradi->setPalette(labelPalette);
 
+    BuildChrome();
+
     treeChangeDelay_.setSingleShot(true);
     treeChangeDelay_.setInterval(500);
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { treeChangeDelay_.start(); });
@@ -225,10 +231,14 @@ void THlavni::OnChangeTree(QTreeWidgetItem* node) {
 
 void THlavni::SwallowTreeChange(QTreeWidgetItem*) { OnTreeChange = &THlavni::OnChangeTree; }
 
-void THlavni::SelectTreeNodeQuietly(QTreeWidgetItem* node) {
+void THlavni::SelectTreeNodeQuietly(QTreeWidgetItem* node, bool collapseFirst) {
     OnTreeChange = &THlavni::SwallowTreeChange;
+    TreeView1->setUpdatesEnabled(false);
+    if (collapseFirst) TreeView1->collapseAll();
     TreeView1->setCurrentItem(node);
-    TreeView1->scrollToItem(node);
+    TreeView1->scrollToItem(node);  // opens its ancestors
+    TreeView1->setUpdatesEnabled(true);
+    // No pending report means the node was current already: nothing to swallow.
     if (!treeChangeDelay_.isActive()) OnTreeChange = &THlavni::OnChangeTree;
 }
 
@@ -312,6 +322,28 @@ void THlavni::closeEvent(QCloseEvent* event) {
 }
 
 bool THlavni::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Label1 && event->type() == QEvent::MouseButtonRelease) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton && Label1->rect().contains(me->position().toPoint())) Label1Click();
+    }
+    // Pointer events of the controls that drag the window (the tree only resets the buttons).
+    const bool dragSurface = watched == Panel1 || watched == dole || watched == PaintBox1 || watched == Obrazek;
+    if (dragSurface || watched == TreeView1->viewport()) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+                if (dragSurface) FMouseDown(int(me->position().x()), int(me->position().y()));
+                break;
+            case QEvent::MouseMove:
+                FMouseMove(int(me->position().x()), int(me->position().y()));
+                break;
+            case QEvent::MouseButtonRelease:
+                if (dragSurface) FMouseUp();
+                break;
+            default:
+                break;
+        }
+    }
     // A key press reaches the application once on its native window before it is forwarded
     // to the focus widget (and perhaps its parents): act on that first delivery only.
     if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
@@ -377,6 +409,7 @@ void THlavni::OnMovedSplit() {
 
 void THlavni::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    PlaceChrome();
     OnResize();
 }
 
@@ -408,4 +441,171 @@ void THlavni::ShowPromotionalScreen() {
     screen->exec();
     screen->hide();
     screen->close();
+}
+
+void THlavni::BuildChrome() {
+    using browser::TImageButton;
+    struct Spec {
+        TImageButton** field;
+        int left;
+        bool right;
+        const char* hint;
+    };
+    const Spec specs[] = {
+        {&zpet, 1, false, "Zpět"},
+        {&vpred, 43, false, "Vpřed"},
+        {&cela, 84, false, "Celá obrazovka"},
+        {&skutecny_prep, 128, false, "Skutečný rozměr"},
+        {&puzzle, 172, false, "Puzzle"},
+        {&help, 431, true, "Nápověda"},
+        {&minimize, 473, true, "Minimalizovat"},
+        {&maximize, 516, true, "Maximalizovat"},
+        {&exit, 560, true, "Zavřít"},
+    };
+    for (const Spec& spec : specs) {
+        auto* button = new TImageButton(Panel1, spec.left, spec.right, QString::fromUtf8(spec.hint));
+        button->OnMouseMove = [this](TImageButton* b) { ImMouseMove(b); };
+        button->OnMouseDown = [this](TImageButton* b) { ImMouseDown(b); };
+        button->OnClick = [this](TImageButton* b) { ImOnClick(b); };
+        *spec.field = button;
+    }
+
+    Label1 = new QLabel(QString::fromLatin1(TSplashScreen::kMakerAddress), dole);
+    QFont linkFont = Label1->font();
+    linkFont.setUnderline(true);
+    Label1->setFont(linkFont);
+    QPalette linkPalette = Label1->palette();
+    linkPalette.setColor(QPalette::WindowText, Qt::blue);
+    Label1->setPalette(linkPalette);
+    Label1->setCursor(Qt::PointingHandCursor);
+    Label1->adjustSize();
+    Label1->installEventFilter(this);
+
+    for (QWidget* surface : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(dole),
+                             static_cast<QWidget*>(PaintBox1), static_cast<QWidget*>(Obrazek),
+                             TreeView1->viewport()}) {
+        surface->setMouseTracking(true);
+        surface->installEventFilter(this);
+    }
+    Obrazky->OnDoubleClick = [this] { ObrazkyDblClick(); };
+}
+
+void THlavni::PlaceChrome() {
+    for (auto* b : {zpet, vpred, cela, skutecny_prep, puzzle, help, minimize, maximize, exit}) {
+        b->move(browser::ButtonLeft(b->DesignLeft, b->RightAnchored, Panel1->width()), 1);
+    }
+    // Anchored to the bottom right of the status panel.
+    Label1->move(dole->width() - Label1->width() - 8, dole->height() - Label1->height() - 8);
+}
+
+void THlavni::FMouseDown(int x, int y) {
+    if (isMaximized() || isMinimized()) return;
+    Dragging = true;
+    DragStartX = x;
+    DragStartY = y;
+}
+
+void THlavni::FMouseMove(int x, int y) {
+    if (Dragging) {
+        // The pressed control keeps the pointer, so x and y stay in its coordinates.
+        const QPoint at = pos();
+        move(at.x() + x - DragStartX, at.y() + y - DragStartY);
+    } else {
+        ResetButtonImages();
+    }
+}
+
+void THlavni::FMouseUp() { Dragging = false; }
+
+void THlavni::ResetButtonImages() {
+    const std::pair<browser::TImageButton*, int> normal[] = {
+        {maximize, isMaximized() ? 16 : 18}, {help, 4}, {zpet, 14}, {vpred, 8}, {skutecny_prep, 12},
+        {cela, 0}, {puzzle, 6}, {minimize, 10}, {exit, 2},
+    };
+    for (auto [button, image] : normal) {
+        if (button->Tag == 0) continue;
+        button->DrawImage(image);
+        button->Tag = 0;
+    }
+}
+
+void THlavni::ImMouseMove(browser::TImageButton* sender) {
+    if (sender->Tag != 0) return;  // already lit or pressed: moving within it redraws nothing
+    ResetButtonImages();
+    int lit;
+    if (sender == maximize) lit = isMaximized() ? 17 : 19;
+    else if (sender == help) lit = 5;
+    else if (sender == zpet) lit = 15;
+    else if (sender == vpred) lit = 9;
+    else if (sender == skutecny_prep) lit = 13;
+    else if (sender == cela) lit = 1;
+    else if (sender == puzzle) lit = 7;
+    else if (sender == minimize) lit = 11;
+    else lit = 3;
+    sender->DrawImage(lit);
+    sender->Tag = 1;
+}
+
+void THlavni::ImMouseDown(browser::TImageButton* sender) {
+    if (sender != exit || sender->Tag == 2) return;
+    sender->DrawImage(2);
+    sender->Tag = 2;
+}
+
+void THlavni::ImOnClick(browser::TImageButton* sender) {
+    if (sender == help || sender == cela) {
+        ShowPromotionalScreen();
+    } else if (sender == exit) {
+        close();
+    } else if (sender == minimize) {
+        showMinimized();
+    } else if (sender == maximize) {
+        if (isMinimized()) return;
+        if (isMaximized()) {
+            maximize->DrawImage(18);
+            showNormal();
+            maximize->setToolTip(QStringLiteral("Maximalizovat"));
+        } else {
+            maximize->DrawImage(16);
+            showMaximized();
+            maximize->setToolTip(QStringLiteral("Obnovit"));
+        }
+    } else if (sender == puzzle) {
+        PuzzleCommand();
+    } else if (sender == skutecny_prep) {
+        ActualSize = !ActualSize;
+        // The hint names what the next click does.
+        skutecny_prep->setToolTip(ActualSize ? QStringLiteral("Zarovnat do okna") : QString::fromUtf8("Skutečný rozměr"));
+        LayoutPicture(Obrazek->Picture());
+        Obrazky->setFocus();
+        repaint();
+    } else if (sender == vpred) {
+        if (Obrazky->currentRow() < Obrazky->count() - 1) {
+            Obrazky->setCurrentRow(Obrazky->currentRow() + 1);
+            LoadPicture();
+        }
+    } else if (sender == zpet) {
+        if (Obrazky->currentRow() > 0) {
+            Obrazky->setCurrentRow(Obrazky->currentRow() - 1);
+            LoadPicture();
+        }
+    }
+}
+
+void THlavni::Label1Click() {
+    plat::ShellService::Get().OpenUrl(QString::fromLatin1(TSplashScreen::kMakerAddress));
+}
+
+void THlavni::ObrazkyDblClick() { ShowPromotionalScreen(); }
+
+void THlavni::PuzzleCommand() {
+    if (!PuzzleStart(*this)) return;  // refused: the browser stays as it was
+    AfterPuzzle();
+}
+
+void THlavni::AfterPuzzle() {
+    // The game's new-game command may have chosen another album and picture.
+    if (QTreeWidgetItem* node = TreeView1->currentItem()) SelectTreeNodeQuietly(node, true);
+    LoadPicture();
+    plat::CursorService::Get().SetCursor(plat::crDefault);
 }

@@ -17,6 +17,7 @@ namespace browser {
 class TImage;
 class TPaintBox;
 class TPictureList;
+class TImageButton;
 class TScrollBox;
 class TSplitter;
 class TWindowFrame;
@@ -51,6 +52,33 @@ public:
     browser::TImage* Obrazek = nullptr;
     TPanel* dole = nullptr;  // bottom, 32 high
     QLabel* poradi = nullptr;
+    QLabel* Label1 = nullptr;  // the maker's web link
+
+    // Title-bar buttons, in the order of the row.
+    browser::TImageButton* zpet = nullptr;
+    browser::TImageButton* vpred = nullptr;
+    browser::TImageButton* cela = nullptr;
+    browser::TImageButton* skutecny_prep = nullptr;
+    browser::TImageButton* puzzle = nullptr;
+    browser::TImageButton* help = nullptr;
+    browser::TImageButton* minimize = nullptr;
+    browser::TImageButton* maximize = nullptr;
+    browser::TImageButton* exit = nullptr;
+
+    // Chrome: dragging the window by its panels and picture, button looks, commands.
+    void FMouseDown(int x, int y);
+    void FMouseMove(int x, int y);
+    void FMouseUp();
+    void ImMouseMove(browser::TImageButton* sender);
+    void ImMouseDown(browser::TImageButton* sender);
+    void ImOnClick(browser::TImageButton* sender);
+    void ResetButtonImages();
+    void Label1Click();
+    void ObrazkyDblClick();
+    // The puzzle command: the game, then the browser brought in line with what was played.
+    void PuzzleCommand();
+    // The browser after a game: tree collapsed down to the current node, its picture loaded.
+    void AfterPuzzle();
 
     // The catalogue nodes by absolute index (depth-first order).
     const std::vector<QTreeWidgetItem*>& Nodes() const { return nodes_; }
@@ -64,7 +92,7 @@ public:
     void SwallowTreeChange(QTreeWidgetItem* node);
     // Makes `node` the tree's current node without acting on the report that causes. When the
     // node is current already no report comes, so nothing is left to swallow.
-    void SelectTreeNodeQuietly(QTreeWidgetItem* node);
+    void SelectTreeNodeQuietly(QTreeWidgetItem* node, bool collapseFirst = false);
     QTimer& TreeChangeDelay() { return treeChangeDelay_; }
 
     void LoadPicture();
@@ -86,6 +114,9 @@ public:
     bool PictureReady = false;
     bool Closing = false;
     bool SplitterMoving = false;
+    bool Dragging = false;
+    int DragStartX = 0;
+    int DragStartY = 0;
     int SpareWidth = 0;
     int SpareHeight = 0;
     int ShownTop = 0;
@@ -123,6 +154,8 @@ private:
     void BuildControls();
     void FillCatalogue();
     void OnResize();
+    void BuildChrome();
+    void PlaceChrome();
     void PaintViewBackground(QPainter& painter);
 
     browser::TWindowFrame* frame_ = nullptr;

@@ -84,4 +84,9 @@ void TPictureList::keyPressEvent(QKeyEvent* event) {
     if (currentRow() != before && OnClick) OnClick();
 }
 
+void TPictureList::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && OnDoubleClick) OnDoubleClick();
+}
+
 }  // namespace browser

@@ -34,10 +34,12 @@ class TPictureList : public QListWidget {
 public:
     explicit TPictureList(QWidget* parent = nullptr);
     std::function<void()> OnClick;
+    std::function<void()> OnDoubleClick;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
 }  // namespace browser

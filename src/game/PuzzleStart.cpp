@@ -54,9 +54,9 @@ bool PuzzleStartAllowed(int screenWidth, const QString& programFolder) {
     return false;
 }
 
-void PuzzleStart(PuzzleHost& host) {
+bool PuzzleStart(PuzzleHost& host) {
     QWidget* owner = host.HostWindow();
-    if (!PuzzleStartAllowed(ScreenWidthFor(owner), host.ProgramFolder())) return;
+    if (!PuzzleStartAllowed(ScreenWidthFor(owner), host.ProgramFolder())) return false;
     std::unique_ptr<TFormPuzzle> form;
     try {
         form = std::make_unique<TFormPuzzle>(host, owner);
@@ -69,4 +69,5 @@ void PuzzleStart(PuzzleHost& host) {
     FormPuzzle = form.get();
     form->exec();
     FormPuzzle = nullptr;
+    return true;
 }

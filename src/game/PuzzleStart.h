@@ -12,5 +12,6 @@ bool PuzzleStartAllowed(int screenWidth, const QString& programFolder);
 // with the host window as owner, shown modally (FormPuzzle holds it meanwhile) and destroyed
 // when it closes. Bringing the browser in line with the game afterwards is the host's part.
 // A skin or picture that fails to decode throws plat::Error out of here; the cursor is then
-// back to the default and no window was shown.
-void PuzzleStart(PuzzleHost& host);
+// back to the default and no window was shown. Returns whether the game window was shown
+// (false after a refusal, which leaves the browser as it was).
+bool PuzzleStart(PuzzleHost& host);

@@ -1,0 +1,52 @@
+#include "ImageButton.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace browser {
+
+int ButtonLeft(int designLeft, bool rightAnchored, int panelWidth) {
+    return rightAnchored ? panelWidth - (kDesignPanelWidth - designLeft) : designLeft;
+}
+
+QImage ButtonImage(int index) {
+    return QImage(QStringLiteral(":/buttons/%1.png").arg(index, 2, 10, QLatin1Char('0')));
+}
+
+TImageButton::TImageButton(QWidget* panel, int designLeft, bool rightAnchored, const QString& hint)
+    : QWidget(panel), DesignLeft(designLeft), RightAnchored(rightAnchored) {
+    setGeometry(designLeft, 1, kButtonWidth, kButtonHeight);
+    setToolTip(hint);
+    setMouseTracking(true);
+}
+
+void TImageButton::DrawImage(int index) {
+    glyph_ = ButtonImage(index);
+    image_ = index;
+    ++draws_;
+    repaint();
+}
+
+void TImageButton::paintEvent(QPaintEvent*) {
+    // Only the glyph shows; the panel beneath paints the rest.
+    if (glyph_.isNull()) return;
+    QPainter p(this);
+    p.drawImage(0, 0, glyph_);
+}
+
+void TImageButton::mouseMoveEvent(QMouseEvent*) {
+    if (OnMouseMove) OnMouseMove(this);
+}
+
+void TImageButton::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+    if (OnMouseDown) OnMouseDown(this);
+}
+
+void TImageButton::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click && OnClick) OnClick(this);
+}
+
+}  // namespace browser
