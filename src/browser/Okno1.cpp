@@ -479,13 +479,12 @@ void THlavni::BuildChrome() {
     Label1->setPalette(linkPalette);
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->adjustSize();
-    Label1->installEventFilter(this);
 
     for (QWidget* surface : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(dole),
                              static_cast<QWidget*>(PaintBox1), static_cast<QWidget*>(Obrazek),
                              TreeView1->viewport()}) {
+        // Their pointer events reach eventFilter through the application-wide filter.
         surface->setMouseTracking(true);
-        surface->installEventFilter(this);
     }
     Obrazky->OnDoubleClick = [this] { ObrazkyDblClick(); };
 }
