@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
 #include <deque>
 #include <vector>
 
@@ -60,3 +62,27 @@ inline void DeliverTreeReport(THlavni& w) {
     for (int i = 0; i < 200 && w.TreeChangeDelay().isActive(); ++i) QTest::qWait(10);
     QCoreApplication::processEvents();
 }
+
+// A shown browser window over album fixtures, its boxes recorded and its promotional screen
+// counted instead of shown, the first tree report delivered.
+class BrowserFixture : public ::testing::Test {
+protected:
+    void StartWindow(const QRect& geometry) {
+        ASSERT_TRUE(dir.isValid());
+        folder = MakeAlbums(dir);
+        w = std::make_unique<THlavni>();
+        w->SetProgramFolder(folder);
+        w->PromotionalScreenOverride = [this] { ++promotions; };
+        w->setGeometry(geometry);
+        w->show();
+        DeliverTreeReport(*w);
+    }
+    void SetUp() override { StartWindow(QRect(50, 40, 800, 600)); }
+
+    QTemporaryDir dir;
+    QString folder;
+    RecordingMessages messages;
+    plat::ScopedService<plat::MessageService> scoped{&messages};
+    std::unique_ptr<THlavni> w;
+    int promotions = 0;
+};

@@ -18,29 +18,14 @@ public:
     void OpenUrl(const QString& url) override { opened << url; }
 };
 
-class BrowserChrome : public ::testing::Test {
+class BrowserChrome : public BrowserFixture {
 protected:
-    void SetUp() override {
-        folder = MakeAlbums(dir);
-        w = std::make_unique<THlavni>();
-        w->SetProgramFolder(folder);
-        w->PromotionalScreenOverride = [this] { ++promotions; };
-        w->setGeometry(50, 40, 700, 500);
-        w->show();
-        DeliverTreeReport(*w);
-    }
+    void SetUp() override { StartWindow(QRect(50, 40, 700, 500)); }
     static void Hover(QWidget* target, QPoint at = {10, 10}) { QTest::mouseMove(target, at); }
     static void Click(QWidget* target) { QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(10, 10)); }
     std::vector<TImageButton*> Buttons() const {
         return {w->zpet, w->vpred, w->cela, w->skutecny_prep, w->puzzle, w->help, w->minimize, w->maximize, w->exit};
     }
-
-    QTemporaryDir dir;
-    QString folder;
-    RecordingMessages messages;
-    plat::ScopedService<plat::MessageService> scoped{&messages};
-    std::unique_ptr<THlavni> w;
-    int promotions = 0;
 };
 
 }  // namespace

@@ -23,18 +23,12 @@ public:
     }
 };
 
-class BrowserHooks : public ::testing::Test {
+class BrowserHooks : public BrowserFixture {
 protected:
     void SetUp() override {
-        folder = MakeAlbums(dir);
-        w = std::make_unique<THlavni>();
-        w->SetProgramFolder(folder);
-        w->PromotionalScreenOverride = [this] { ++promotions; };
-        w->resize(800, 600);
-        w->show();
+        BrowserFixture::SetUp();
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-        DeliverTreeReport(*w);
     }
     // A key as the platform delivers it: to the window, then to the focus widget.
     void Press(QWidget* focus, Qt::Key key) {
@@ -43,13 +37,6 @@ protected:
         QTest::keyClick(w->windowHandle(), key);
     }
     QTreeWidgetItem* Node(int i) const { return w->Nodes().at(i); }
-
-    QTemporaryDir dir;
-    QString folder;
-    RecordingMessages messages;
-    plat::ScopedService<plat::MessageService> scoped{&messages};
-    std::unique_ptr<THlavni> w;
-    int promotions = 0;
 };
 
 }  // namespace

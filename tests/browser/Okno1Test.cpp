@@ -16,19 +16,8 @@ using plat::MessageAnswer;
 
 namespace {
 
-class BrowserWindow : public ::testing::Test {
+class BrowserWindow : public BrowserFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        folder = MakeAlbums(dir);
-        w = std::make_unique<THlavni>();
-        w->SetProgramFolder(folder);
-        w->resize(800, 600);
-        w->show();
-        DeliverTreeReport(*w);
-    }
-    void TearDown() override { w.reset(); }
-
     QString Label() const { return w->poradi->text(); }
     QStringList Items() const {
         QStringList out;
@@ -44,12 +33,6 @@ protected:
         w->Obrazky->setFocus();
         for (int i = 0; i < times; ++i) QTest::keyClick(w->Obrazky, Qt::Key_Down);
     }
-
-    QTemporaryDir dir;
-    QString folder;
-    RecordingMessages messages;
-    plat::ScopedService<plat::MessageService> scoped{&messages};
-    std::unique_ptr<THlavni> w;
 };
 
 QStringList Album(const char* stem) {
