@@ -110,11 +110,10 @@ void TMenuImage::mouseReleaseEvent(QMouseEvent* e) {
 
 TFormPuzzle::TFormPuzzle(PuzzleHost& host, QWidget* owner)
     : QDialog(owner, Qt::Window | Qt::FramelessWindowHint), host_(host) {
-    Timing.PreviewDisabled = true;
+    // Timing starts as the opening state: clock at zero and stopped, no preview offered.
     auto& cursors = plat::CursorService::Get();
     cursors.RegisterCursor(plat::crHand, "HAND");
     cursors.RegisterCursor(plat::crGrabHand, "GRABHAND");
-    Timing.Counters = {};
 
     // Everything that can fail is decoded before the board exists.
     JPG = plat::LoadPictureFile(PicturePath("data/Kav4.jpm"));
@@ -174,7 +173,6 @@ TFormPuzzle::TFormPuzzle(PuzzleHost& host, QWidget* owner)
     connect(Timer2, &QTimer::timeout, this, [this] { OnTim2(); });
 
     PracObr->move(OffsetX, OffsetY);
-    PracObr->lower();
     PracObr->OnMouseDown = [this](Qt::MouseButton b, int x, int y) { PracObrOnMouseDown(b, x, y); };
     PracObr->OnMouseMove = [this](int x, int y) { PracObrOnMove(x, y); };
     PracObr->OnMouseUp = [this](Qt::MouseButton b, int x, int y) { PracObrOnMouseUp(b, x, y); };
