@@ -98,6 +98,7 @@ TEST_F(GameWindow, OpensWithThePictureAssembledAndTheClockReset) {
 
 TEST_F(GameWindow, PictureChoiceAndGrid) {
     folder.Write("Blondyny/Long.jpm", 2000, 100, Qt::blue);
+    folder.Write("Blondyny/Thread.jpm", 2, 3000, Qt::blue);
     struct Case {
         const char* name;
         QString album;
@@ -107,6 +108,7 @@ TEST_F(GameWindow, PictureChoiceAndGrid) {
         {"empty list plays the promotional picture", "", {}, 640, 8, 6},
         {"selected item", "Blondyny", {"Blondyna01.jpm", "Blondyna02.jpm"}, 400, 8, 6},
         {"twenty times wider keeps one row", "Blondyny", {"Long.jpm"}, 2000, 8, 1},
+        {"a thread thinner than a pixel on the board", "Blondyny", {"Thread.jpm"}, 2, 1, 8},
     };
     for (const Case& c : cases) {
         host.Select(c.album, c.pictures, c.pictures.isEmpty() ? -1 : 0);
