@@ -25,9 +25,10 @@ int TPiece::pictureTop_ = 0;
 
 namespace {
 
+// Never destroyed, so the recycled storage stays reachable until the process ends.
 std::vector<void*>& FreePieces() {
-    static std::vector<void*> list;
-    return list;
+    static auto* list = new std::vector<void*>;
+    return *list;
 }
 
 constexpr Color kRgbBits = 0x00FFFFFFu;
