@@ -390,7 +390,7 @@ TEST_F(GameWindow, EndToEndReportAfterEachDeal) {
     const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), form->Columns * form->Rows);
     static const QRegularExpression format(
-        R"(^piece (\d+) home (-?\d+) (-?\d+) at (-?\d+) (-?\d+) size (\d+) (\d+)$)");
+        R"(^piece (\d+) home (-?\d+) (-?\d+) at (-?\d+) (-?\d+) size (\d+) (\d+)(?: grip (\d+) (\d+))?$)");
     int i = 0;
     for (const TPiece* p = TPiece::First(); p; p = p->Next(), ++i) {
         const auto m = format.match(lines[i]);
@@ -399,8 +399,11 @@ TEST_F(GameWindow, EndToEndReportAfterEachDeal) {
         const int top = form->OffsetY + TFormPuzzle::BoardTop;
         const int values[] = {i, left + p->HomeX(), top + p->HomeY(), left + p->X(), top + p->Y(), p->Width(), p->Height()};
         for (int k = 0; k < 7; ++k) EXPECT_EQ(m.captured(k + 1).toInt(), values[k]) << lines[i].toStdString();
-        // Pressing at the rectangle's centre grabs the piece.
-        EXPECT_EQ(p->Mask().Pixel(p->Width() / 2, p->Height() / 2), plat::kBlack) << i;
+        // Pressing at the grip point (the rectangle's centre when none is given) grabs the piece.
+        const bool grip = m.hasCaptured(8);
+        const int gx = grip ? m.captured(8).toInt() : p->Width() / 2;
+        const int gy = grip ? m.captured(9).toInt() : p->Height() / 2;
+        EXPECT_EQ(p->Mask().Pixel(gx, gy), plat::kBlack) << lines[i].toStdString();
     }
 }
 
