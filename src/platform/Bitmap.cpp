@@ -207,6 +207,7 @@ void Bitmap::StretchFrom(const Bitmap& src) {
 }
 
 void Bitmap::DrawTransparent(int x, int y, const Bitmap& src, Color key) {
+    if (x >= Width() || y >= Height()) return;  // also keeps x + width from overflowing
     CopyArea area;
     if (!ClipCopy(Rect::FromSize(x, y, src.Width(), src.Height()), Width(), Height(), 0, 0, src.Width(),
                   src.Height(), &area))

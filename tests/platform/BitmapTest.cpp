@@ -170,6 +170,8 @@ TEST(Bitmap, DrawTransparentSkipsTheKeyAndClips) {
     Bitmap b(3, 3);
     b.DrawTransparent(-1, 1, icon, kRed);
     b.DrawTransparent(2, 2, icon, kRed);  // only (2, 2) <- icon's red (0, 0): skipped
+    b.DrawTransparent(INT32_MAX, INT32_MAX, icon, kRed);
+    b.DrawTransparent(INT32_MIN, 0, icon, kRed);
     EXPECT_EQ(Render(b), (std::vector<std::string>{"...", "...", "#.."}));
     EXPECT_EQ(CountColor(b, kGreen), 0);  // the green pixel fell off the left edge
 }
