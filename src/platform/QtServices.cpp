@@ -70,8 +70,12 @@ private:
         if (!slot) {
             const QString resource = QStringLiteral(":/sounds/%1.wav").arg(QString::fromStdString(name));
             if (!QFile::exists(resource)) return nullptr;  // not provided: stay silent
-            slot = new QSoundEffect(QCoreApplication::instance());
+            QCoreApplication* app = QCoreApplication::instance();
+            slot = new QSoundEffect(app);
             slot->setSource(QUrl(QStringLiteral("qrc") + resource));
+            // Audio objects must go while the application is still whole, not with its children
+            // after its teardown.
+            QObject::connect(app, &QCoreApplication::aboutToQuit, slot, &QObject::deleteLater);
         }
         return slot;
     }

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QMessageBox>
+#include <QSoundEffect>
 #include <QTimer>
 #include <vector>
 
@@ -135,13 +136,32 @@ TEST_F(WithApplication, CursorNumbersMapToShapes) {
     EXPECT_EQ(cursors.CurrentCursor(), crDefault);
 }
 
-TEST_F(WithApplication, SoundsPlayStopAndIgnoreUnknownNames) {
+// With no audio device an effect never finishes; what is observable is which effects exist,
+// their sources and loop counts, and that Stop leaves none playing.
+TEST_F(WithApplication, SoundsAreLoadedOnceLoopOnRequestAndStop) {
+    auto effect = [](const char* name) -> QSoundEffect* {
+        for (QSoundEffect* e : qApp->findChildren<QSoundEffect*>())
+            if (e->source() == QUrl(QStringLiteral("qrc:/sounds/%1.wav").arg(name))) return e;
+        return nullptr;
+    };
     SoundService& s = SoundService::Get();
     s.Play("CLICK");
-    s.PlayLooped("DEAL");
-    s.Play("NO_SUCH_SOUND");
     s.Play("CLICK");
+    s.Play("NO_SUCH_SOUND");  // silently ignored
+    EXPECT_EQ(qApp->findChildren<QSoundEffect*>().size(), 1);
+    ASSERT_NE(effect("CLICK"), nullptr);
+    EXPECT_EQ(effect("CLICK")->loopCount(), 1);
+
+    s.PlayLooped("DEAL");
+    ASSERT_NE(effect("DEAL"), nullptr);
+    EXPECT_EQ(effect("DEAL")->loopCount(), int(QSoundEffect::Infinite));
+    EXPECT_TRUE(effect("DEAL")->isPlaying());
+    EXPECT_FALSE(effect("CLICK")->isPlaying());  // cut off by the new sound
+
+    s.Play("DROP");
+    EXPECT_FALSE(effect("DEAL")->isPlaying());
     s.Stop();
+    for (QSoundEffect* e : qApp->findChildren<QSoundEffect*>()) EXPECT_FALSE(e->isPlaying());
     s.Stop();
 }
 
@@ -192,11 +212,17 @@ TEST_F(WithApplication, MessageBoxShowsTextAndReturnsTheAnswer) {
     }
 }
 
-// The application object outlives every test; deleting it at the end lets the font and
-// platform plugins release what they hold, so the leak checker sees only our own leaks.
+// The application object outlives every test; quitting and deleting it at the end lets the
+// audio, font and platform plugins release what they hold, so the leak checker sees only our
+// own leaks.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
+    if (QCoreApplication::instance()) {
+        // Quit through the event loop, as the program does, so aboutToQuit handlers run.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+    }
     delete QCoreApplication::instance();
     return result;
 }
