@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds the JPEG fuzzer with clang into build-fuzz and runs it: fuzz/run.sh [SECONDS]
+# Builds the JPEG fuzzer with clang into build-fuzz (or $FUZZ_BUILD_DIR) and runs it:
+#   fuzz/run.sh [SECONDS]
 # The corpus grows in build-fuzz/corpus; findings land in build-fuzz/findings/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
-dir=build-fuzz
+dir=${FUZZ_BUILD_DIR:-build-fuzz}
 if [[ ! -f "$dir/CMakeCache.txt" ]]; then
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DPROHLIZEC_FUZZ=ON -DPROHLIZEC_TESTS=OFF >/dev/null
 fi
