@@ -7,22 +7,33 @@ import re
 import sys
 
 UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+PREFERENCE = {"mean": 1, "median": 2}
 
 
 def load(results_dir):
     values = {}
+    # With repetitions a benchmark reports every run and then its aggregates: the median is the
+    # figure least moved by other work on the machine, the mean the next best, a lone run the last.
+    rank = {}
     for path in glob.glob(os.path.join(results_dir, "*.json")):
         with open(path) as f:
             data = json.load(f)
         for b in data.get("benchmarks", []):
-            if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "mean":
-                continue
+            if b.get("run_type") == "aggregate":
+                r = PREFERENCE.get(b.get("aggregate_name"))
+                if r is None:
+                    continue
+            else:
+                r = 0
             name = b.get("run_name", b["name"])
+            if r < rank.get(name, -1):
+                continue
+            rank[name] = r
             values[name] = b["real_time"] * UNIT.get(b.get("time_unit", "ns"), 1.0)
             for key, value in b.items():
                 if isinstance(value, (int, float)) and key not in (
                     "real_time", "cpu_time", "iterations", "repetitions", "repetition_index",
-                    "threads", "family_index", "per_family_instance_index"):
+                    "threads", "family_index", "per_family_instance_index", "aggregate_unit"):
                     values[f"{name}@{key}"] = value
     return values
 

@@ -7,17 +7,21 @@ minimal=$(dirname "$PROHLIZEC_BIN")/../tools/bench_minimal_viewer
 picture=$(dirname "$PROHLIZEC_BIN")/Blondyny/Blondyna01.jpm
 runs=${STARTUP_RUNS:-7}
 
-# Milliseconds from spawn to the program's "first-picture" line.
+# Milliseconds from spawn to the program's "first-picture" line. The program replaces the
+# coprocess's shell (exec), so the pid killed is the program's own: a survivor would take the
+# next run's single-instance lock and make that copy quit at once.
 time_to_picture() {
-  local start end line
+  local start end line pid seen=0
   start=$(date +%s%N)
-  coproc PROG { PROHLIZEC_E2E=1 "$@" 2>/dev/null; }
+  coproc PROG { PROHLIZEC_E2E=1 exec "$@" 2>/dev/null; }
+  pid=$PROG_PID
   while IFS= read -r -t 20 line <&"${PROG[0]}"; do
-    [[ $line == first-picture* ]] && break
+    if [[ $line == first-picture* ]]; then seen=1; break; fi
   done
   end=$(date +%s%N)
-  kill "$PROG_PID" 2>/dev/null || true
-  wait "$PROG_PID" 2>/dev/null || true
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  if ((!seen)); then echo "startup: $1 showed no picture" >&2; return 1; fi
   echo $(((end - start) / 1000000))
 }
 
@@ -25,8 +29,8 @@ median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 viewer=(); yardstick=()
 for ((i = 0; i < runs; i++)); do
-  yardstick+=("$(time_to_picture "$minimal" "$picture")")
-  viewer+=("$(time_to_picture "$PROHLIZEC_BIN")")
+  yardstick+=("$(time_to_picture "$minimal" "$picture")") || exit 1
+  viewer+=("$(time_to_picture "$PROHLIZEC_BIN")") || exit 1
   sleep 0.3
 done
 v=$(printf '%s\n' "${viewer[@]}" | median)

@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdio>
 
 namespace browser {
 
@@ -33,6 +34,18 @@ void TImage::paintEvent(QPaintEvent*) {
         p.drawImage((width() - picture_.Width()) / 2, (height() - picture_.Height()) / 2,
                     picture_.Image());
     }
+    ReportFirstPicture();
+}
+
+// For the start-up measurement (PROHLIZEC_E2E=1): one line once a picture has been painted,
+// the first time in the process.
+void TImage::ReportFirstPicture() {
+    static const bool e2e = qgetenv("PROHLIZEC_E2E") == "1";
+    static bool reported = false;
+    if (!e2e || reported) return;
+    reported = true;
+    std::printf("first-picture\n");
+    std::fflush(stdout);
 }
 
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {

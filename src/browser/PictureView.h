@@ -23,6 +23,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static void ReportFirstPicture();
+
     plat::Bitmap picture_;
     bool stretch_ = false;
 };
