@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "PuzzleHost.h"
@@ -34,6 +35,16 @@ constexpr SkinPlace kPreview{"data/op800.jpm", 37, 345};
 constexpr SkinPlace kEnd{"data/kp800.jpm", 12, 454};
 
 constexpr int kStopPauseMs = 500;
+
+// For the end-to-end test (PROHLIZEC_E2E=1): after each release on the board, how many
+// pieces are still loose.
+void ReportLoose() {
+    if (qgetenv("PROHLIZEC_E2E") != "1") return;
+    int loose = 0;
+    for (const TPiece* p = TPiece::First(); p; p = p->Next()) loose += p->Loose() ? 1 : 0;
+    std::printf("loose %d\n", loose);
+    std::fflush(stdout);
+}
 
 QString InFolder(const QString& folder, const QString& name) {
     if (folder.isEmpty() || folder.endsWith('/')) return folder + name;
@@ -68,6 +79,18 @@ void TBitmapImage::paintEvent(QPaintEvent* e) {
 }
 
 TPracObr::TPracObr(QWidget* parent) : TBitmapImage(parent) { setMouseTracking(true); }
+
+// For the opening measurement (PROHLIZEC_E2E=1): one line once the board has been painted,
+// the first time in the process. The board is assembled before the window shows.
+void TPracObr::paintEvent(QPaintEvent* e) {
+    TBitmapImage::paintEvent(e);
+    static const bool e2e = qgetenv("PROHLIZEC_E2E") == "1";
+    static bool reported = false;
+    if (!e2e || reported) return;
+    reported = true;
+    std::printf("board-visible\n");
+    std::fflush(stdout);
+}
 
 void TPracObr::RepaintNow(const plat::Rect& r) {
     repaint(QRect(r.left, r.top, r.Width(), r.Height()));
@@ -246,6 +269,7 @@ void TFormPuzzle::PracObrOnMouseUp(Qt::MouseButton, int x, int y) {
     if (!Board || PreviewRuns()) return;
     const QPoint p = Confined(x, y);
     Board->MouseUp(p.x(), p.y());
+    ReportLoose();
 }
 
 void TFormPuzzle::PracObrOnMove(int x, int y) {
@@ -358,8 +382,9 @@ void TFormPuzzle::ApplyTiming() {
 }
 
 // For the end-to-end test (PROHLIZEC_E2E=1): after each deal, one line per piece in drawing
-// order with its home and its place, both top-left corners in screen coordinates, and its
-// size. The centre of that rectangle lies on the piece.
+// order with its home and its place, both top-left corners in screen coordinates, its size,
+// and a grip offset from that corner that lies inside the outline: the cell's centre (point 0).
+// The centre of the bounding box need not lie on the piece.
 void TFormPuzzle::ReportPieces() const {
     if (qgetenv("PROHLIZEC_E2E") != "1") return;
     const plat::Point origin = PracObr->ScreenOrigin();
@@ -367,8 +392,14 @@ void TFormPuzzle::ReportPieces() const {
     const int top = origin.y + BoardTop;
     int i = 0;
     for (const TPiece* p = TPiece::First(); p; p = p->Next(), ++i) {
-        std::printf("piece %d home %d %d at %d %d size %d %d\n", i, left + p->HomeX(),
-                    top + p->HomeY(), left + p->X(), top + p->Y(), p->Width(), p->Height());
+        int minX = p->Points()[0].x, minY = p->Points()[0].y;
+        for (int k = 1; k < p->PointCount(); ++k) {
+            minX = std::min(minX, p->Points()[k].x);
+            minY = std::min(minY, p->Points()[k].y);
+        }
+        std::printf("piece %d home %d %d at %d %d size %d %d grip %d %d\n", i, left + p->HomeX(),
+                    top + p->HomeY(), left + p->X(), top + p->Y(), p->Width(), p->Height(),
+                    p->Points()[0].x - minX, p->Points()[0].y - minY);
     }
     std::fflush(stdout);
 }
