@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "Catalogue.h"
 #include "ImageButton.h"
@@ -272,6 +273,11 @@ void THlavni::LoadPicture() {
     PaintBackground();
     poradi->setText(QStringLiteral("%1/%2").arg(Obrazky->count() > 0 ? Obrazky->currentRow() + 1 : 0).arg(Obrazky->count()));
     poradi->adjustSize();
+    // For the end-to-end tests (PROHLIZEC_E2E=1): every label set, also to the same text.
+    if (qgetenv("PROHLIZEC_E2E") == "1") {
+        std::printf("label %s\n", qPrintable(poradi->text()));
+        std::fflush(stdout);
+    }
 }
 
 void THlavni::OnClickObr() { LoadPicture(); }
