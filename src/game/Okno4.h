@@ -44,6 +44,7 @@ public:
     std::function<void(Qt::MouseButton, int, int)> OnMouseUp;
 
 protected:
+    void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
