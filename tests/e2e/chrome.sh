@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The browser's own title panel: dragging it moves the window by the pointer's distance, and a
+# title button lights while the pointer is on it and goes dark when the pointer moves on.
+set -euo pipefail
+
+PROHLIZEC_E2E=1 "$PROHLIZEC_BIN" >"$E2E_OUT/chrome.log" 2>"$E2E_OUT/chrome.err" &
+viewer=$!
+trap 'kill "$viewer" 2>/dev/null || true' EXIT
+wait_for 'grep -qx "label 1/9" "$E2E_OUT/chrome.log"' 20 || fail "the browser never showed picture 1/9"
+win=$(viewer_windows | head -1)
+[[ -n "$win" ]] || fail "no browser window"
+
+# Prints "X Y WIDTH" of the window.
+place() { (eval "$(xdotool getwindowgeometry --shell "$1")"; echo "$X $Y $WIDTH"); }
+# A fingerprint of a screen rectangle WxH+X+Y.
+region() { import -window root -crop "$1" -depth 8 rgb:- | md5sum; }
+# True when the window's top-left lies within 2 px of (ex, ey).
+close_to() { read -r x y _ <<<"$(place "$win")"; ((x - ex <= 2 && ex - x <= 2 && y - ey <= 2 && ey - y <= 2)); }
+export -f place region close_to; export win
+
+read -r x0 y0 width <<<"$(place "$win")"
+# A point of the title panel (33 high) between the left and the right-anchored buttons, clear
+# of the sizing frame along the top edge.
+grab_x=$((x0 + 260)) grab_y=$((y0 + 16))
+((260 < width - 167 - 10)) || fail "the window is only $width wide: no free panel to grab"
+
+for move in "150 90" "-150 -90"; do
+  read -r dx dy <<<"$move"
+  read -r wx wy _ <<<"$(place "$win")"
+  xdotool mousemove "$grab_x" "$grab_y"
+  sleep 0.2
+  xdotool mousedown 1
+  for step in 1 2 3 4 5 6; do
+    xdotool mousemove $((grab_x + dx * step / 6)) $((grab_y + dy * step / 6))
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  export ex=$((wx + dx)) ey=$((wy + dy))
+  wait_for close_to 5 ||
+    fail "dragging the panel by ($dx, $dy) moved the window from ($wx, $wy) to ($(place "$win" | cut -d' ' -f1,2)), expected ($ex, $ey)"
+  grab_x=$((grab_x + dx)) grab_y=$((grab_y + dy))
+done
+
+# Title buttons are 35x32 at top 1: puzzle at left 172, actual size at 128.
+read -r x0 y0 width <<<"$(place "$win")"
+puzzle="35x32+$((x0 + 172))+$((y0 + 1))"
+actual="35x32+$((x0 + 128))+$((y0 + 1))"
+xdotool mousemove $((x0 + 260)) $((y0 + 16))  # the bare panel: every button normal
+sleep 0.3
+puzzle_normal=$(region "$puzzle") actual_normal=$(region "$actual")
+xdotool mousemove $((x0 + 189)) $((y0 + 17))
+wait_for "xdotool mousemove $((x0 + 189)) $((y0 + 16 + RANDOM % 3)); [[ \$(region $puzzle) != '$puzzle_normal' ]]" 5 ||
+  fail "the puzzle button did not light under the pointer"
+import -window root png:- | convert - -crop "${width}x33+$x0+$y0" +repage "$E2E_OUT/buttons.png"
+
+# Into the next button: it lights, the first goes back to normal.
+xdotool mousemove $((x0 + 145)) $((y0 + 17))
+wait_for "[[ \$(region $actual) != '$actual_normal' && \$(region $puzzle) == '$puzzle_normal' ]]" 5 ||
+  fail "moving from the puzzle button to the actual-size button did not move the light"
+# Onto the bare panel: all normal again.
+xdotool mousemove $((x0 + 260)) $((y0 + 16))
+wait_for "[[ \$(region $actual) == '$actual_normal' ]]" 5 || fail "the actual-size button stayed lit over the bare panel"
+kill -0 "$viewer" || fail "the viewer died"
+echo "chrome: ok"

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# One game through the real executable: the puzzle button opens the full-screen game, a lit
+# "deal" scatters the pieces, one piece dragged onto its home snaps there (it is fixed and
+# drawn at home), "end" returns to the browser, which shows the picture played again.
+# With PROHLIZEC_E2E=1 the viewer prints "label <text>" for the position label, one
+# "piece ..." line per piece after a deal and "loose <n>" after each release on the board.
+set -euo pipefail
+
+log=$E2E_OUT/game.log
+PROHLIZEC_E2E=1 "$PROHLIZEC_BIN" >"$log" 2>"$E2E_OUT/game.err" &
+viewer=$!
+trap 'kill "$viewer" 2>/dev/null || true' EXIT
+export log viewer
+
+alive() { kill -0 "$viewer" 2>/dev/null || fail "the viewer died: $(tail -5 "$E2E_OUT/game.err")"; }
+count() { grep -c "$1" "$log" || true; }
+shot() { import -window root "$1"; }
+# The colour of one pixel of a screenshot, as RRGGBB.
+pixel() { convert "$1" -format "%[hex:u.p{$2,$3}]" info:; }
+# A fingerprint of a screen rectangle WxH+X+Y.
+region() { import -window root -crop "$1" -depth 8 rgb:- | md5sum; }
+export -f alive count region
+
+# The game layout is centred on the 1280x800 screen; menu images are placed relative to it.
+layout_x=$(((1280 - 800) / 2)) layout_y=$(((800 - 600) / 2))
+
+# Moves the pointer into a menu image (layout position and size) until it lights, then clicks it.
+click_menu() {
+  local name=$1 x=$2 y=$3 w=$4 h=$5
+  local rect="${w}x${h}+$((layout_x + x))+$((layout_y + y))"
+  local cx=$((layout_x + x + w / 2)) cy=$((layout_y + y + h / 2))
+  xdotool mousemove $((layout_x - 20)) $((layout_y + 590))  # off every menu image
+  sleep 0.3
+  local unlit
+  unlit=$(region "$rect")
+  xdotool mousemove "$cx" "$cy"
+  wait_for "xdotool mousemove $cx $((cy + (RANDOM % 3) - 1)); [[ \$(region $rect) != '$unlit' ]]" 5 ||
+    fail "\"$name\" did not light with the pointer inside it"
+  xdotool click 1
+}
+
+wait_for 'grep -qx "label 1/9" "$log"' 20 || { alive; fail "the browser never showed picture 1/9"; }
+browser=$(viewer_windows | head -1)
+[[ -n "$browser" ]] || fail "no browser window"
+labels_before=$(count '^label ')
+
+# The puzzle button: 35x32 at (172, 1) on the title panel.
+xdotool mousemove --window "$browser" 189 17 click 1
+game_window() {
+  local w
+  for w in $(viewer_windows); do
+    [[ $w == "$browser" ]] && continue
+    xdotool getwindowgeometry "$w" | grep -q 'Geometry: 1280x800' && { echo "$w"; return 0; }
+  done
+  return 1
+}
+export -f game_window; export browser
+wait_for 'game_window >/dev/null' 15 || { alive; fail "the puzzle button opened no full-screen game window"; }
+sleep 0.5  # the assembled board is painted
+
+click_menu "Zamíchat" 52 111 134 50
+wait_for '[[ $(count "^piece ") -gt 0 ]]' 10 || { alive; fail "the deal printed no pieces"; }
+wait_for 'n=$(count "^piece "); sleep 0.3; [[ $n -eq $(count "^piece ") ]]' 5
+pieces=$(count '^piece ')
+[[ $pieces -ge 2 ]] || fail "a deal of $pieces pieces"
+sleep 0.3
+shot "$E2E_OUT/dealt.png"
+
+# A piece whose grip point (the cell centre, inside the outline) no later piece's rectangle
+# covers where it lies, and whose home grip point no other piece's rectangle covers, so the
+# snapped piece shows there. Prints: index gripX gripY homeGripX homeGripY.
+choice=$(awk '$1 == "piece" {
+    n = $2; hx[n] = $4; hy[n] = $5; ax[n] = $7; ay[n] = $8; w[n] = $10; h[n] = $11; gx[n] = $13; gy[n] = $14
+    if (n + 1 > count) count = n + 1
+  }
+  function covered(px, py, from, skip,   j) {
+    for (j = from; j < count; j++)
+      if (j != skip && px >= ax[j] && px < ax[j] + w[j] && py >= ay[j] && py < ay[j] + h[j]) return 1
+    return 0
+  }
+  END {
+    for (i = count - 1; i >= 0; i--) {
+      sx = ax[i] + gx[i]; sy = ay[i] + gy[i]; tx = hx[i] + gx[i]; ty = hy[i] + gy[i]
+      far = (ax[i] - hx[i]) ^ 2 + (ay[i] - hy[i]) ^ 2 > 400
+      if (far && !covered(sx, sy, i + 1, i) && !covered(tx, ty, 0, i)) { print i, sx, sy, tx, ty; exit }
+    }
+  }' "$log")
+[[ -n "$choice" ]] || fail "no piece lies uncovered with its home uncovered (unlikely deal; see $log)"
+read -r index sx sy tx ty <<<"$choice"
+colour=$(pixel "$E2E_OUT/dealt.png" "$sx" "$sy")
+
+# Drag it by its grip point onto its home grip point in small steps.
+loose_before=$(count '^loose ')
+xdotool mousemove "$sx" "$sy"
+sleep 0.2
+xdotool mousedown 1
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove $((sx + (tx - sx) * step / 8)) $((sy + (ty - sy) * step / 8))
+  sleep 0.05
+done
+sleep 0.2
+xdotool mouseup 1
+wait_for '[[ $(count "^loose ") -gt '"$loose_before"' ]]' 5 || { alive; fail "the release on the board was not seen"; }
+loose=$(grep '^loose ' "$log" | tail -1 | cut -d' ' -f2)
+[[ $loose -eq $((pieces - 1)) ]] ||
+  fail "piece $index dropped on its home: $loose of $pieces pieces still loose (expected $((pieces - 1)))"
+sleep 0.3
+shot "$E2E_OUT/snapped.png"
+at_home=$(pixel "$E2E_OUT/snapped.png" "$tx" "$ty")
+[[ $at_home == "$colour" ]] ||
+  fail "piece $index snapped but its home ($tx, $ty) shows $at_home, not the piece's $colour"
+convert "$E2E_OUT/snapped.png" -crop "800x600+$layout_x+$layout_y" +repage "$E2E_OUT/game.png"
+
+click_menu "Konec" 12 454 150 50
+wait_for '! game_window >/dev/null' 10 || { alive; fail "\"Konec\" did not close the game"; }
+wait_for '[[ $(count "^label ") -gt '"$labels_before"' ]]' 10 || { alive; fail "the browser did not reload the picture after the game"; }
+last=$(grep '^label ' "$log" | tail -1)
+[[ $last == "label 1/9" ]] || fail "after the game the browser shows \"$last\", expected \"label 1/9\""
+alive
+echo "game: ok ($pieces pieces, piece $index snapped)"
