@@ -29,7 +29,7 @@ click_menu() {
   local name=$1 x=$2 y=$3 w=$4 h=$5
   local rect="${w}x${h}+$((layout_x + x))+$((layout_y + y))"
   local cx=$((layout_x + x + w / 2)) cy=$((layout_y + y + h / 2))
-  xdotool mousemove $((layout_x - 20)) $((layout_y + 590))  # off every menu image
+  xdotool mousemove $((layout_x + 100)) $((layout_y + 580))  # on the backdrop, off every menu image
   sleep 0.3
   local unlit
   unlit=$(region "$rect")
@@ -58,36 +58,50 @@ export -f game_window; export browser
 wait_for 'game_window >/dev/null' 15 || { alive; fail "the puzzle button opened no full-screen game window"; }
 sleep 0.5  # the assembled board is painted
 
-click_menu "Zamíchat" 52 111 134 50
-wait_for '[[ $(count "^piece ") -gt 0 ]]' 10 || { alive; fail "the deal printed no pieces"; }
-wait_for 'n=$(count "^piece "); sleep 0.3; [[ $n -eq $(count "^piece ") ]]' 5
-pieces=$(count '^piece ')
-[[ $pieces -ge 2 ]] || fail "a deal of $pieces pieces"
+# A piece to drag: one whose grip point (the cell centre, inside the outline) no later piece's
+# rectangle covers where it lies, with a probe point near the grip (still inside the outline)
+# that no later piece covers where it lies and no other piece covers at home, so the snapped
+# piece shows there. Prints: index gripX gripY homeGripX homeGripY probeDX probeDY.
+choose_piece() {
+  grep '^piece ' "$log" | tail -n "$1" | awk '{
+      n = $2; hx[n] = $4; hy[n] = $5; ax[n] = $7; ay[n] = $8; w[n] = $10; h[n] = $11; gx[n] = $13; gy[n] = $14
+      if (n + 1 > count) count = n + 1
+    }
+    function covered(px, py, from, skip,   j) {
+      for (j = from; j < count; j++)
+        if (j != skip && px >= ax[j] && px < ax[j] + w[j] && py >= ay[j] && py < ay[j] + h[j]) return 1
+      return 0
+    }
+    END {
+      for (i = count - 1; i >= 0; i--) {
+        sx = ax[i] + gx[i]; sy = ay[i] + gy[i]; tx = hx[i] + gx[i]; ty = hy[i] + gy[i]
+        if ((sx - tx) ^ 2 + (sy - ty) ^ 2 < 400 || covered(sx, sy, i + 1, i)) continue
+        for (ox = -10; ox <= 10; ox += 5)
+          for (oy = -10; oy <= 10; oy += 5)
+            if (!covered(sx + ox, sy + oy, i + 1, i) && !covered(tx + ox, ty + oy, 0, i)) {
+              print i, sx, sy, tx, ty, ox, oy; exit
+            }
+      }
+    }'
+}
+
+# Deals until some piece suits (nearly always the first deal).
+choice='' pieces=0
+for attempt in 1 2 3; do
+  before=$(count '^piece ')
+  click_menu "Zamíchat" 52 111 134 50
+  wait_for '[[ $(count "^piece ") -gt '"$before"' ]]' 10 || { alive; fail "the deal printed no pieces"; }
+  wait_for 'n=$(count "^piece "); sleep 0.3; [[ $n -eq $(count "^piece ") ]]' 5
+  pieces=$(($(count '^piece ') - before))
+  [[ $pieces -ge 2 ]] || fail "a deal of $pieces pieces"
+  choice=$(choose_piece "$pieces")
+  [[ -n "$choice" ]] && break
+done
+[[ -n "$choice" ]] || fail "three deals left no piece uncovered with its home uncovered (see $log)"
+read -r index sx sy tx ty ox oy <<<"$choice"
 sleep 0.3
 shot "$E2E_OUT/dealt.png"
-
-# A piece whose grip point (the cell centre, inside the outline) no later piece's rectangle
-# covers where it lies, and whose home grip point no other piece's rectangle covers, so the
-# snapped piece shows there. Prints: index gripX gripY homeGripX homeGripY.
-choice=$(awk '$1 == "piece" {
-    n = $2; hx[n] = $4; hy[n] = $5; ax[n] = $7; ay[n] = $8; w[n] = $10; h[n] = $11; gx[n] = $13; gy[n] = $14
-    if (n + 1 > count) count = n + 1
-  }
-  function covered(px, py, from, skip,   j) {
-    for (j = from; j < count; j++)
-      if (j != skip && px >= ax[j] && px < ax[j] + w[j] && py >= ay[j] && py < ay[j] + h[j]) return 1
-    return 0
-  }
-  END {
-    for (i = count - 1; i >= 0; i--) {
-      sx = ax[i] + gx[i]; sy = ay[i] + gy[i]; tx = hx[i] + gx[i]; ty = hy[i] + gy[i]
-      far = (ax[i] - hx[i]) ^ 2 + (ay[i] - hy[i]) ^ 2 > 400
-      if (far && !covered(sx, sy, i + 1, i) && !covered(tx, ty, 0, i)) { print i, sx, sy, tx, ty; exit }
-    }
-  }' "$log")
-[[ -n "$choice" ]] || fail "no piece lies uncovered with its home uncovered (unlikely deal; see $log)"
-read -r index sx sy tx ty <<<"$choice"
-colour=$(pixel "$E2E_OUT/dealt.png" "$sx" "$sy")
+colour=$(pixel "$E2E_OUT/dealt.png" $((sx + ox)) $((sy + oy)))
 
 # Drag it by its grip point onto its home grip point in small steps.
 loose_before=$(count '^loose ')
@@ -106,9 +120,9 @@ loose=$(grep '^loose ' "$log" | tail -1 | cut -d' ' -f2)
   fail "piece $index dropped on its home: $loose of $pieces pieces still loose (expected $((pieces - 1)))"
 sleep 0.3
 shot "$E2E_OUT/snapped.png"
-at_home=$(pixel "$E2E_OUT/snapped.png" "$tx" "$ty")
+at_home=$(pixel "$E2E_OUT/snapped.png" $((tx + ox)) $((ty + oy)))
 [[ $at_home == "$colour" ]] ||
-  fail "piece $index snapped but its home ($tx, $ty) shows $at_home, not the piece's $colour"
+  fail "piece $index snapped but its home ($((tx + ox)), $((ty + oy))) shows $at_home, not the piece's $colour"
 convert "$E2E_OUT/snapped.png" -crop "800x600+$layout_x+$layout_y" +repage "$E2E_OUT/game.png"
 
 click_menu "Konec" 12 454 150 50
