@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Makes the README screenshots with the end-to-end harness: the browser after start-up and the
+# game after a deal (one piece already snapped home), each on a private 1280x800 virtual screen.
+# Usage: tools/screenshots.sh [BIN_DIR]   (default build/bin)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin_dir=$(cd "${1:-$root/build/bin}" && pwd)
+[[ -x $bin_dir/prohlizec ]] || { echo "no prohlizec in $bin_dir: build first" >&2; exit 1; }
+
+out=$(mktemp -d /tmp/prohlizec-shots.XXXXXX)
+trap 'rm -rf "$out"' EXIT
+E2E_OUT=$out bash "$root/tests/e2e/xvfb-run.sh" "$bin_dir" "$root/tests/e2e/browser.sh"
+E2E_OUT=$out bash "$root/tests/e2e/xvfb-run.sh" "$bin_dir" "$root/tests/e2e/game.sh"
+
+# The browser window and the game's 800x600 layout, as captured; strongest lossless
+# compression, with no time stamps, so an unchanged picture gives an unchanged file.
+for name in browser game; do
+  convert "$out/$name.png" -strip -quality 95 "$root/docs/screenshot-$name.png"
+done
+ls -l "$root/docs/screenshot-browser.png" "$root/docs/screenshot-game.png"
