@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One game through the real executable: the puzzle button opens the full-screen game, a lit
 # "deal" scatters the pieces, one piece dragged onto its home snaps there (it is fixed and
-# drawn at home), "end" returns to the browser, which shows the picture played again.
+# drawn at home), a held piece keeps the pointer where it can follow, "end" returns to the
+# browser, which shows the picture played again.
 # With PROHLIZEC_E2E=1 the viewer prints "label <text>" for the position label, one
 # "piece ..." line per piece after a deal and "loose <n>" after each release on the board.
 set -euo pipefail
@@ -124,6 +125,24 @@ at_home=$(pixel "$E2E_OUT/snapped.png" $((tx + ox)) $((ty + oy)))
 [[ $at_home == "$colour" ]] ||
   fail "piece $index snapped but its home ($((tx + ox)), $((ty + oy))) shows $at_home, not the piece's $colour"
 convert "$E2E_OUT/snapped.png" -crop "800x600+$layout_x+$layout_y" +repage "$E2E_OUT/game.png"
+
+# While a piece is held the pointer stays where the piece can follow it: dragged far left of
+# the board, it is held at the board's left edge plus the grip offset.
+top=$(grep '^piece ' "$log" | tail -n "$pieces" | awk -v skip="$index" '$2 != skip' | tail -1)
+read -r _ _ _ _ _ _ px py _ _ _ _ pgx pgy <<<"$top"
+board_left=$((layout_x + 190))
+xdotool mousemove $((px + pgx)) $((py + pgy))
+sleep 0.2
+xdotool mousedown 1
+for step in 1 2 3 4 5; do
+  xdotool mousemove $((px + pgx - (px - board_left + 150) * step / 5)) $((py + pgy))
+  sleep 0.05
+done
+sleep 0.3
+held_x=$(xdotool getmouselocation | sed 's/^x:\([0-9]*\) .*/\1/')
+xdotool mouseup 1
+[[ $held_x -eq $((board_left + pgx)) ]] ||
+  fail "a held piece dragged past the board's left edge left the pointer at x=$held_x, expected $((board_left + pgx))"
 
 click_menu "Konec" 12 454 150 50
 wait_for '! game_window >/dev/null' 10 || { alive; fail "\"Konec\" did not close the game"; }
