@@ -1,5 +1,5 @@
 #pragma once
-// Shared helpers of the browser tests: a recording message box and album fixtures.
+// Shared helpers of the browser tests: album fixtures and a shown browser window.
 #include <QDir>
 #include <QImage>
 #include <QString>
@@ -7,39 +7,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
-#include <deque>
-#include <vector>
 
+#include "PlatformFakes.h"
 #include "browser/Okno1.h"
 #include "platform/Services.h"
 
-struct RecordedBox {
-    QString text, caption;
-    plat::MessageButtons buttons;
-    plat::MessageIcon icon;
-};
-
-// Answers boxes from a script (No when it runs out) and records them.
-class RecordingMessages : public plat::MessageService {
-public:
-    std::vector<RecordedBox> boxes;
-    std::deque<plat::MessageAnswer> answers;
-    plat::MessageAnswer Show(const QString& text, const QString& caption, plat::MessageButtons buttons,
-                             plat::MessageIcon icon) override {
-        boxes.push_back({text, caption, buttons, icon});
-        if (answers.empty()) return plat::MessageAnswer::No;
-        auto a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-};
-
-// A JPEG of the given size, written with Qt's own encoder.
-inline void WriteJpeg(const QString& path, int w, int h) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(qRgb(40 + w % 200, 90, 140));
-    img.save(path, "JPG");
-}
+// A picture tinted by its width, so pictures of one size look alike.
+inline void WriteJpeg(const QString& path, int w, int h) { WriteJpeg(path, w, h, qRgb(40 + w % 200, 90, 140)); }
 
 // Program folder with both demonstration albums; picture i is (100 + i) x (50 + i) pixels,
 // so every picture can be told by its size.

@@ -12,12 +12,6 @@ using browser::TImageButton;
 
 namespace {
 
-class RecordingShell : public plat::ShellService {
-public:
-    QStringList opened;
-    void OpenUrl(const QString& url) override { opened << url; }
-};
-
 class BrowserChrome : public BrowserFixture {
 protected:
     void SetUp() override { StartWindow(QRect(50, 40, 700, 500)); }
@@ -164,7 +158,7 @@ TEST_F(BrowserChrome, CommandsThatShowThePromotionalScreenOrTheSite) {
                        w->Obrazky->visualItemRect(w->Obrazky->item(1)).center());
     EXPECT_EQ(promotions, 3);
     QTest::mouseClick(w->Label1, Qt::LeftButton, {}, {3, 3});
-    EXPECT_EQ(shell.opened, QStringList{"https://www.prohlizec.example"});
+    EXPECT_EQ(shell.opened, std::vector<QString>{"https://www.prohlizec.example"});
     Click(w->exit);
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(w->Closing);

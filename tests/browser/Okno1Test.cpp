@@ -251,13 +251,14 @@ TEST_F(BrowserWindow, PickRandomPictureChoosesAlbumAndPicture) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stem);
         std::deque<uint32_t> draws{c.albumDraw, c.pictureDraw};
-        auto previous = plat::SetRandomSource([&draws] {
-            const uint32_t d = draws.front();
-            draws.pop_front();
-            return d;
-        });
-        w->PickRandomPicture();
-        plat::SetRandomSource(previous);
+        {
+            ScopedRandomSource scripted{[&draws] {
+                const uint32_t d = draws.front();
+                draws.pop_front();
+                return d;
+            }};
+            w->PickRandomPicture();
+        }
         DeliverTreeReport(*w);  // the report of its own selection is swallowed
         EXPECT_EQ(Items(), Album(c.stem));
         EXPECT_EQ(w->Obrazky->currentRow(), c.row);

@@ -1,6 +1,6 @@
 #pragma once
-// Recording stand-ins for the desktop services, a scripted browser, and a program folder
-// with small skin and album pictures, for driving the game window headless.
+// A scripted browser, a pretend system and a program folder with small skin and album
+// pictures, for driving the game window headless beside the recording services.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,86 +9,15 @@
 #include <QPainter>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "PlatformFakes.h"
 #include "game/PuzzleHost.h"
 #include "platform/Services.h"
 #include "platform/SystemInfo.h"
-
-class RecordingSounds : public plat::SoundService {
-public:
-    using Clock = std::chrono::steady_clock;
-    struct Played {
-        std::string name;
-        Clock::time_point at;
-    };
-    std::vector<Played> played;
-
-    void Play(const std::string& name) override { played.push_back({name, Clock::now()}); }
-    void PlayLooped(const std::string& name) override { Play(name); }
-    void Stop() override {}
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& p : played) names.push_back(p.name);
-        return names;
-    }
-    int Count(const std::string& name) const {
-        return int(std::count_if(played.begin(), played.end(), [&](const Played& p) { return p.name == name; }));
-    }
-};
-
-class RecordingCursors : public plat::CursorService {
-public:
-    std::vector<int> set;
-    std::map<int, std::string> registered;
-    int current = plat::crDefault;
-
-    void SetCursor(int number) override {
-        set.push_back(number);
-        current = number;
-    }
-    int CurrentCursor() const override { return current; }
-    void RegisterCursor(int number, const std::string& name) override { registered[number] = name; }
-};
-
-// Clamps like the real confinement, right and bottom exclusive.
-class RecordingConfinement : public plat::PointerConfinement {
-public:
-    std::optional<plat::Rect> clip;
-    int releases = 0;
-
-    void Clip(const plat::Rect& r) override { clip = r; }
-    void Release() override {
-        clip.reset();
-        ++releases;
-    }
-    std::optional<plat::Rect> Current() const override { return clip; }
-    plat::Point Confine(plat::Point p) override {
-        if (!clip) return p;
-        return {std::clamp(p.x, clip->left, clip->right - 1), std::clamp(p.y, clip->top, clip->bottom - 1)};
-    }
-};
-
-class RecordingMessages : public plat::MessageService {
-public:
-    struct Box {
-        QString text, caption;
-        plat::MessageIcon icon;
-    };
-    std::vector<Box> shown;
-    plat::MessageAnswer Show(const QString& text, const QString& caption, plat::MessageButtons,
-                             plat::MessageIcon icon) override {
-        shown.push_back({text, caption, icon});
-        return plat::MessageAnswer::Ok;
-    }
-};
 
 // A program folder: data/ with the backdrop, the five menu images and the two fallback
 // pictures, and the two demonstration albums with a few pictures each.

@@ -163,7 +163,7 @@ TEST_F(GameWindow, DraggedPieceIsHeldInsideTheBoardAndSnapsHome) {
     form->PracObrOnMouseUp(Qt::LeftButton, 0, 0);
 
     DragNearHome(*form, 3, 2);
-    EXPECT_EQ(sounds.played.back().name, "DROPFIX");
+    EXPECT_EQ(sounds.events.back().name, "DROPFIX");
     EXPECT_FALSE(piece->Loose());
     EXPECT_EQ(piece->X(), piece->HomeX());
     EXPECT_EQ(piece->Y(), piece->HomeY());
@@ -180,9 +180,9 @@ TEST_F(GameWindow, FixingTheLastPieceStopsTheClockAndApplaudsHalfASecondLater) {
     EXPECT_FALSE(form->Timer1->isActive());
     EXPECT_EQ(form->cas->text(), "00:00:05");
     EXPECT_TRUE(form->Timing.PreviewDisabled);
-    ASSERT_GE(sounds.played.size(), 2u);
-    const auto& applause = sounds.played.back();
-    const auto& drop = sounds.played[sounds.played.size() - 2];
+    ASSERT_GE(sounds.events.size(), 2u);
+    const auto& applause = sounds.events.back();
+    const auto& drop = sounds.events[sounds.events.size() - 2];
     EXPECT_EQ(applause.name, "APLAUS");
     EXPECT_EQ(drop.name, "DROPFIX");
     EXPECT_GE(applause.at - drop.at, 490ms);
@@ -209,11 +209,11 @@ TEST_F(GameWindow, PreviewIgnoresInputAndEndsByTimerOrPress) {
     for (const Ender& e : enders) {
         auto form = Open();
         form->ButOnClick(form->zamichej);
-        sounds.played.clear();
-        cursors.set.clear();
+        sounds.events.clear();
+        cursors.sets.clear();
         form->ButOnClick(form->ukaz);
         EXPECT_EQ(sounds.Names(), std::vector<std::string>{"CLICK"}) << e.name;
-        EXPECT_EQ(cursors.set, (std::vector<int>{plat::crHourGlass, plat::crNo})) << e.name;
+        EXPECT_EQ(cursors.sets, (std::vector<int>{plat::crHourGlass, plat::crNo})) << e.name;
         EXPECT_TRUE(form->Timer2->isActive()) << e.name;
         EXPECT_EQ(form->Timer1->interval(), 100) << e.name;
         EXPECT_TRUE(form->ukaz->isHidden()) << e.name;
@@ -224,13 +224,13 @@ TEST_F(GameWindow, PreviewIgnoresInputAndEndsByTimerOrPress) {
         EXPECT_TRUE(form->novy->isHidden()) << e.name;
         EXPECT_EQ(sounds.Count("OVER"), 0) << e.name;
 
-        cursors.set.clear();
+        cursors.sets.clear();
         e.end(*form);
         EXPECT_FALSE(form->Timer2->isActive()) << e.name;
         EXPECT_EQ(form->Timer1->interval(), 1000) << e.name;
         EXPECT_TRUE(form->Timer1->isActive()) << e.name;
         EXPECT_FALSE(form->Timing.PreviewDisabled) << e.name;
-        EXPECT_EQ(cursors.set, (std::vector<int>{plat::crHourGlass, plat::crDefault})) << e.name;
+        EXPECT_EQ(cursors.sets, (std::vector<int>{plat::crHourGlass, plat::crDefault})) << e.name;
         EXPECT_EQ(form->Board->Dragged(), nullptr) << e.name;
         EXPECT_EQ(sounds.Count("PICK"), 0) << e.name;
     }
@@ -299,18 +299,18 @@ TEST_F(GameWindow, MenuImageLightsOncePerEntryAndTakesTheClick) {
     QTest::mouseMove(window, inside);
     EXPECT_EQ(sounds.Count("OVER"), 2);
 
-    sounds.played.clear();
+    sounds.events.clear();
     QTest::mouseClick(window, Qt::LeftButton, {}, inside);
     EXPECT_EQ(host.randomPicks, 1);
-    ASSERT_FALSE(sounds.played.empty());
-    EXPECT_EQ(sounds.played.front().name, "CLICK");
+    ASSERT_FALSE(sounds.events.empty());
+    EXPECT_EQ(sounds.events.front().name, "CLICK");
 }
 
 TEST_F(GameWindow, NewGamePlaysTheBrowsersRandomPictureAssembled) {
     auto form = Open();
     form->ButOnClick(form->zamichej);
     for (int i = 0; i < 3; ++i) form->OnTimer();
-    cursors.set.clear();
+    cursors.sets.clear();
     const int releases = confinement.releases;
     form->ButOnClick(form->novy);
     EXPECT_EQ(host.randomPicks, 1);
@@ -321,8 +321,8 @@ TEST_F(GameWindow, NewGamePlaysTheBrowsersRandomPictureAssembled) {
     EXPECT_EQ(form->cas->text(), "00:00:00");
     EXPECT_FALSE(form->Timer1->isActive());
     EXPECT_TRUE(form->Timing.PreviewDisabled);
-    EXPECT_EQ(cursors.set.front(), plat::crHourGlass);
-    EXPECT_EQ(cursors.set.back(), plat::crHandPoint);
+    EXPECT_EQ(cursors.sets.front(), plat::crHourGlass);
+    EXPECT_EQ(cursors.sets.back(), plat::crHandPoint);
     EXPECT_EQ(confinement.releases, releases + 1) << "a new board releases the pointer";
 }
 
@@ -428,19 +428,19 @@ TEST_F(GameWindow, StartRefusalsShowTheirBoxes) {
         system.hasFunction = c.hasFunction;
         system.percent = c.percent;
         plat::ScopedService<plat::SystemInfo> systemGuard(&system);
-        messages.shown.clear();
-        cursors.set.clear();
+        messages.boxes.clear();
+        cursors.sets.clear();
         EXPECT_EQ(PuzzleStartAllowed(c.screenWidth, folder.Path()), c.text == nullptr) << c.name;
         if (!c.text) {
-            EXPECT_TRUE(messages.shown.empty()) << c.name;
-            EXPECT_EQ(cursors.set, std::vector<int>{plat::crHourGlass}) << c.name;
+            EXPECT_TRUE(messages.boxes.empty()) << c.name;
+            EXPECT_EQ(cursors.sets, std::vector<int>{plat::crHourGlass}) << c.name;
             continue;
         }
-        ASSERT_EQ(messages.shown.size(), 1u) << c.name;
-        EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(c.text)) << c.name;
-        EXPECT_EQ(messages.shown[0].caption, QString::fromUtf8(c.caption)) << c.name;
-        EXPECT_EQ(messages.shown[0].icon, plat::MessageIcon::Error) << c.name;
-        EXPECT_EQ(cursors.set, (std::vector<int>{plat::crHourGlass, plat::crDefault})) << c.name;
+        ASSERT_EQ(messages.boxes.size(), 1u) << c.name;
+        EXPECT_EQ(messages.boxes[0].text, QString::fromUtf8(c.text)) << c.name;
+        EXPECT_EQ(messages.boxes[0].caption, QString::fromUtf8(c.caption)) << c.name;
+        EXPECT_EQ(messages.boxes[0].icon, plat::MessageIcon::Error) << c.name;
+        EXPECT_EQ(cursors.sets, (std::vector<int>{plat::crHourGlass, plat::crDefault})) << c.name;
     }
 }
 

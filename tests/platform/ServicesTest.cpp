@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <vector>
 
+#include "PlatformFakes.h"
 #include "platform/Application.h"
 #include "platform/Errors.h"
 
@@ -20,28 +21,6 @@ namespace {
 int gArgc = 1;
 char gArg0[] = "platform_services_test";
 char* gArgv[] = {gArg0, nullptr};
-
-class RecordingMessages : public MessageService {
-public:
-    struct Call {
-        QString text, caption;
-        MessageButtons buttons;
-        MessageIcon icon;
-    };
-    MessageAnswer Show(const QString& text, const QString& caption, MessageButtons buttons,
-                       MessageIcon icon) override {
-        calls.push_back({text, caption, buttons, icon});
-        return MessageAnswer::Ok;
-    }
-    std::vector<Call> calls;
-};
-
-class SilentSounds : public SoundService {
-public:
-    void Play(const std::string&) override {}
-    void PlayLooped(const std::string&) override {}
-    void Stop() override {}
-};
 
 // Throws the program's error from inside event dispatch.
 class Thrower : public QObject {
@@ -70,11 +49,11 @@ TEST(ServicesWithoutApplication, DoNothingHarmful) {
 
 TEST(ServicesWithoutApplication, InstallSwapsAndScopedServiceRestores) {
     SoundService* original = &SoundService::Get();
-    SilentSounds fake;
+    RecordingSounds fake;
     {
         ScopedService<SoundService> scoped(&fake);
         EXPECT_EQ(&SoundService::Get(), &fake);
-        SilentSounds inner;
+        RecordingSounds inner;
         EXPECT_EQ(SoundService::Install(&inner), &fake);
         EXPECT_EQ(SoundService::Install(&fake), &inner);
     }
@@ -171,11 +150,11 @@ TEST_F(WithApplication, EscapedProgramErrorIsShownAndDispatchGoesOn) {
     Thrower target;
     QEvent event(QEvent::User);
     EXPECT_FALSE(QCoreApplication::sendEvent(&target, &event));
-    ASSERT_EQ(messages.calls.size(), 1u);
-    EXPECT_EQ(messages.calls[0].text, QString("Poškozený soubor"));
-    EXPECT_EQ(messages.calls[0].caption, QString("Chyba"));
-    EXPECT_EQ(messages.calls[0].buttons, MessageButtons::Ok);
-    EXPECT_EQ(messages.calls[0].icon, MessageIcon::Error);
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(messages.boxes[0].text, QString("Poškozený soubor"));
+    EXPECT_EQ(messages.boxes[0].caption, QString("Chyba"));
+    EXPECT_EQ(messages.boxes[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(messages.boxes[0].icon, MessageIcon::Error);
 }
 
 TEST_F(WithApplication, MessageBoxShowsTextAndReturnsTheAnswer) {

@@ -159,7 +159,7 @@ TEST_F(Board, DealOnACompletedBoardStartsAgain) {
     sounds.events.clear();
     board->Deal();
     EXPECT_EQ(starts, 2);
-    EXPECT_EQ(sounds.events, (std::vector<std::string>{"loop DEAL", "stop"}));
+    EXPECT_EQ(sounds.Names(), (std::vector<std::string>{"loop DEAL", "stop"}));
     for (TPiece* p = TPiece::First(); p; p = p->Next()) {
         EXPECT_TRUE(p->Loose());
         // The edge line: the outline's pixels are black in the image.
@@ -216,7 +216,7 @@ TEST_F(SinglePiece, SnapsAtFourPixelsOffButNotAtFive) {
         board->Deal();
         sounds.events.clear();
         Drag(kLeft + 1, kTop + 1, piece->HomeX() + c.dx, piece->HomeY() + c.dy);
-        EXPECT_EQ(sounds.events, (std::vector<std::string>{"PICK", c.snaps ? "DROPFIX" : "DROP"}));
+        EXPECT_EQ(sounds.Names(), (std::vector<std::string>{"PICK", c.snaps ? "DROPFIX" : "DROP"}));
         EXPECT_EQ(piece->Loose(), !c.snaps);
         EXPECT_EQ(piece->X(), piece->HomeX() + (c.snaps ? 0 : c.dx));
         EXPECT_EQ(cursors.current, plat::crDefault);
@@ -241,7 +241,7 @@ TEST_F(SinglePiece, PressesOutsideTheBoardPickNothing) {
     EXPECT_TRUE(cursors.sets.empty());
     board->MouseDown(kLeft + kWidth - 1, kTop + 5);  // bx = BoardWidth - 1
     EXPECT_EQ(board->Dragged(), piece);
-    EXPECT_EQ(sounds.events, std::vector<std::string>{"PICK"});
+    EXPECT_EQ(sounds.Names(), std::vector<std::string>{"PICK"});
     EXPECT_EQ(cursors.current, plat::crGrabHand);
 }
 

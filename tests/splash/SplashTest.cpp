@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PlatformFakes.h"
 #include "platform/Errors.h"
 #include "platform/Services.h"
 #include "splash/HoverImage.h"
@@ -18,36 +18,12 @@
 
 namespace {
 
-class RecordingSounds : public plat::SoundService {
-public:
-    void Play(const std::string& name) override { played.push_back(name); }
-    void PlayLooped(const std::string& name) override { played.push_back("loop " + name); }
-    void Stop() override { played.push_back("stop"); }
-    std::vector<std::string> played;
-};
-
-class RecordingCursors : public plat::CursorService {
-public:
-    void SetCursor(int number) override { current = number; }
-    int CurrentCursor() const override { return current; }
-    void RegisterCursor(int, const std::string&) override {}
-    int current = 12345;  // nothing selected yet
-};
-
-class RecordingShell : public plat::ShellService {
-public:
-    void OpenUrl(const QString& url) override { opened.push_back(url); }
-    std::vector<QString> opened;
-};
-
 class SplashTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         picture_ = dir_.filePath("Kav4.jpm");
-        QImage image(TSplashScreen::kWidth, TSplashScreen::kHeight, QImage::Format_RGB32);
-        image.fill(Qt::darkGreen);
-        ASSERT_TRUE(image.save(picture_, "JPG"));
+        ASSERT_TRUE(WriteJpeg(picture_, TSplashScreen::kWidth, TSplashScreen::kHeight, Qt::darkGreen));
         screen_ = std::make_unique<TSplashScreen>(nullptr, picture_);
     }
 
@@ -67,7 +43,7 @@ protected:
     QTemporaryDir dir_;
     QString picture_;
     RecordingSounds sounds_;
-    RecordingCursors cursors_;
+    RecordingCursors cursors_{12345};  // nothing selected yet
     RecordingShell shell_;
     plat::ScopedService<plat::SoundService> soundGuard_{&sounds_};
     plat::ScopedService<plat::CursorService> cursorGuard_{&cursors_};
@@ -130,12 +106,12 @@ TEST_F(SplashTest, LinksLightExactlyInsideTheirRectangles) {
         {300, 463, false, false}, {10, 10, false, false},
     };
     for (const Case c : cases) {
-        sounds_.played.clear();
+        sounds_.events.clear();
         screen_->OnMouseMove(c.x, c.y);
         const bool lit = c.shop || c.maker;
         EXPECT_EQ(ShopLit(), c.shop) << c.x << "," << c.y;
         EXPECT_EQ(MakerLit(), c.maker) << c.x << "," << c.y;
-        EXPECT_EQ(sounds_.played, lit ? std::vector<std::string>{"OVER"} : std::vector<std::string>{})
+        EXPECT_EQ(sounds_.Names(), lit ? std::vector<std::string>{"OVER"} : std::vector<std::string>{})
             << c.x << "," << c.y;
         EXPECT_EQ(cursors_.current, lit ? plat::crHandPoint : plat::crDefault) << c.x << "," << c.y;
     }
@@ -150,14 +126,14 @@ TEST_F(SplashTest, OverPlaysOncePerEntryAndTheHandShowsExactlyWhileLit) {
     EXPECT_EQ(cursors_.current, plat::crHandPoint);
     PointerTo(305, 392);  // within the lit link: the link takes the move
     PointerTo(400, 395);
-    EXPECT_EQ(sounds_.played, std::vector<std::string>{"OVER"});
+    EXPECT_EQ(sounds_.Names(), std::vector<std::string>{"OVER"});
     PointerTo(300, 300);  // left it
     EXPECT_FALSE(ShopLit());
     EXPECT_EQ(cursors_.current, plat::crDefault);
     PointerTo(300, 450);  // enters the maker link
     EXPECT_TRUE(MakerLit());
     EXPECT_EQ(cursors_.current, plat::crHandPoint);
-    EXPECT_EQ(sounds_.played, (std::vector<std::string>{"OVER", "OVER"}));
+    EXPECT_EQ(sounds_.Names(), (std::vector<std::string>{"OVER", "OVER"}));
 }
 
 TEST_F(SplashTest, ClickOnALitLinkOpensItsAddressAndLeavesTheScreenOpen) {
