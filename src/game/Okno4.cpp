@@ -116,19 +116,6 @@ void TPracObr::mouseReleaseEvent(QMouseEvent* e) {
     if (OnMouseUp) OnMouseUp(e->button(), e->position().toPoint().x(), e->position().toPoint().y());
 }
 
-TMenuImage::TMenuImage(QWidget* parent) : TBitmapImage(parent) { hide(); }
-
-void TMenuImage::mousePressEvent(QMouseEvent* e) {
-    pressed_ = e->button() == Qt::LeftButton;
-}
-
-// A click: the left button pressed and released over the image.
-void TMenuImage::mouseReleaseEvent(QMouseEvent* e) {
-    const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
-    pressed_ = false;
-    if (click && OnClick) OnClick();
-}
-
 // ---------------------------------------------------------------------------------------------
 
 TFormPuzzle::TFormPuzzle(PuzzleHost& host, QWidget* owner)
@@ -163,9 +150,8 @@ TFormPuzzle::TFormPuzzle(PuzzleHost& host, QWidget* owner)
     }
 
     auto menuImage = [&](const SkinPlace& place) {
-        auto* image = new TMenuImage(this);
-        image->SetPicture(plat::LoadPictureFile(InFolder(folder, place.file)));
-        image->move(OffsetX + place.x, OffsetY + place.y);
+        const plat::Bitmap picture = plat::LoadPictureFile(InFolder(folder, place.file));
+        auto* image = new TMenuImage(this, QPixmap::fromImage(picture.Image()), OffsetX + place.x, OffsetY + place.y);
         image->OnClick = [this, image] { ButOnClick(image); };
         return image;
     };

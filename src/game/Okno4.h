@@ -7,6 +7,7 @@
 #include "GameClock.h"
 #include "GameGeometry.h"
 #include "platform/Bitmap.h"
+#include "platform/HoverImage.h"
 #include "puzzle/BoardImage.h"
 
 class QLabel;
@@ -50,21 +51,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 };
 
-// A lit menu item: hidden until the pointer enters it. Once shown it lies above the playing
-// surface and takes the pointer's events, so the surface hears no movement until the pointer
-// has left it again; a click on it is reported through OnClick.
-class TMenuImage : public TBitmapImage {
-public:
-    explicit TMenuImage(QWidget* parent);
-    std::function<void()> OnClick;
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-
-private:
-    bool pressed_ = false;
-};
+// A lit menu item: hidden until the pointer enters it, then above the playing surface taking
+// the pointer's events; a click on it is reported through OnClick.
+using TMenuImage = plat::HoverImage;
 
 // The full-screen jigsaw game: the 800x600 layout centred on black, one board at a time, the
 // image menu, the clock and the preview.

@@ -11,7 +11,7 @@
 #include "platform/Bitmap.h"
 #include "platform/JpegImage.h"
 #include "platform/Services.h"
-#include "splash/HoverImage.h"
+#include "platform/HoverImage.h"
 
 namespace {
 
@@ -55,9 +55,9 @@ TSplashScreen::TSplashScreen(QWidget* owner, const QString& picturePath)
     Image1->installEventFilter(this);
 
     // Created after Image1, so they lie above it.
-    obchod = new THoverImage(this, LinkPicture(":/splash/obchod.png", "obchod"), 240, 382);
+    obchod = new plat::HoverImage(this, LinkPicture(":/splash/obchod.png", "obchod"), 240, 382);
     obchod->OnClick = [this] { obchOnClick(); };
-    stranky = new THoverImage(this, LinkPicture(":/splash/stranky.png", kMakerAddress), 240, 443);
+    stranky = new plat::HoverImage(this, LinkPicture(":/splash/stranky.png", kMakerAddress), 240, 443);
     stranky->OnClick = [this] { KavOnClick(); };
 
     QRect screen(0, 0, kWidth, kHeight);
@@ -67,7 +67,7 @@ TSplashScreen::TSplashScreen(QWidget* owner, const QString& picturePath)
 }
 
 void TSplashScreen::OnMouseMove(int x, int y) {
-    for (THoverImage* link : {stranky, obchod}) {
+    for (plat::HoverImage* link : {stranky, obchod}) {
         if (link->Hit(x, y)) {
             plat::SoundService::Get().Play("OVER");
             link->show();

@@ -5,7 +5,9 @@
 #include "platform/Geometry.h"
 
 class QLabel;
-class THoverImage;
+namespace plat {
+class HoverImage;
+}
 
 // The promotional screen: a borderless 640×480 picture, centred on the screen and shown modally,
 // with two links that light up under the pointer. A press on the picture outside a lit link, or
@@ -34,8 +36,8 @@ public:
     void KavOnClick();
 
     QLabel* Image1 = nullptr;
-    THoverImage* obchod = nullptr;   // the shop link
-    THoverImage* stranky = nullptr;  // the maker's site link
+    plat::HoverImage* obchod = nullptr;   // the shop link
+    plat::HoverImage* stranky = nullptr;  // the maker's site link
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -13,7 +13,7 @@
 #include "PlatformFakes.h"
 #include "platform/Errors.h"
 #include "platform/Services.h"
-#include "splash/HoverImage.h"
+#include "platform/HoverImage.h"
 #include "splash/Splash.h"
 
 namespace {

@@ -1,8 +1,10 @@
-#include "splash/HoverImage.h"
+#include "platform/HoverImage.h"
 
 #include <QMouseEvent>
 
-THoverImage::THoverImage(QWidget* parent, const QPixmap& picture, int left, int top)
+namespace plat {
+
+HoverImage::HoverImage(QWidget* parent, const QPixmap& picture, int left, int top)
     : QLabel(parent) {
     setPixmap(picture);
     setGeometry(left, top, picture.width(), picture.height());  // sized by its picture
@@ -12,21 +14,23 @@ THoverImage::THoverImage(QWidget* parent, const QPixmap& picture, int left, int 
     hide();
 }
 
-bool THoverImage::Hit(int x, int y) const {
+bool HoverImage::Hit(int x, int y) const {
     const QRect r = geometry();
     return r.x() < x && x < r.x() + r.width() && r.y() < y && y < r.y() + r.height();
 }
 
-void THoverImage::mouseMoveEvent(QMouseEvent* e) { e->accept(); }
+void HoverImage::mouseMoveEvent(QMouseEvent* e) { e->accept(); }
 
-void THoverImage::mousePressEvent(QMouseEvent* e) {
+void HoverImage::mousePressEvent(QMouseEvent* e) {
     pressed_ = e->button() == Qt::LeftButton;
     e->accept();
 }
 
-void THoverImage::mouseReleaseEvent(QMouseEvent* e) {
+void HoverImage::mouseReleaseEvent(QMouseEvent* e) {
     const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     pressed_ = false;
     e->accept();
     if (click && OnClick) OnClick();
 }
+
+}  // namespace plat

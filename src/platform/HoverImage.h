@@ -2,12 +2,15 @@
 #include <QLabel>
 #include <functional>
 
+namespace plat {
+
 // An image that lies hidden above a picture until the pointer points at it. Once shown it takes
 // the pointer's events itself, so the picture below hears nothing more until the pointer has
-// left it, and a click on it reaches OnClick rather than the picture.
-class THoverImage : public QLabel {
+// left it, and a left click on it reaches OnClick rather than the picture. The owner shows and
+// hides it from its own hover test.
+class HoverImage : public QLabel {
 public:
-    THoverImage(QWidget* parent, const QPixmap& picture, int left, int top);
+    HoverImage(QWidget* parent, const QPixmap& picture, int left, int top);
 
     // True when (x, y), in the parent's coordinates, lies strictly inside the image's rectangle:
     // left < x < left + width and top < y < top + height.
@@ -23,3 +26,5 @@ protected:
 private:
     bool pressed_ = false;
 };
+
+}  // namespace plat
