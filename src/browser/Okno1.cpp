@@ -335,13 +335,17 @@ bool THlavni::eventFilter(QObject* watched, QEvent* event) {
     // Pointer events of the controls that drag the window (the tree only resets the buttons).
     const bool dragSurface = watched == Panel1 || watched == dole || watched == PaintBox1 || watched == Obrazek;
     if (dragSurface || watched == TreeView1->viewport()) {
-        const auto* me = static_cast<QMouseEvent*>(event);
+        // Only mouse events may be viewed as such: the same controls receive every other kind.
+        const auto mousePos = [event] {
+            const QPointF p = static_cast<QMouseEvent*>(event)->position();
+            return QPoint(int(p.x()), int(p.y()));
+        };
         switch (event->type()) {
             case QEvent::MouseButtonPress:
-                if (dragSurface) FMouseDown(int(me->position().x()), int(me->position().y()));
+                if (dragSurface) FMouseDown(mousePos().x(), mousePos().y());
                 break;
             case QEvent::MouseMove:
-                FMouseMove(int(me->position().x()), int(me->position().y()));
+                FMouseMove(mousePos().x(), mousePos().y());
                 break;
             case QEvent::MouseButtonRelease:
                 if (dragSurface) FMouseUp();
