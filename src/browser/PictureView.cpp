@@ -15,6 +15,7 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
 
 void TImage::SetPicture(const plat::Bitmap& picture) {
     picture_ = picture;
+    frame_ = QImage();  // the old frame is never shown again; do not hold its memory
     update();
 }
 
@@ -24,12 +25,22 @@ void TImage::SetStretch(bool stretch) {
     update();
 }
 
-void TImage::paintEvent(QPaintEvent*) {
+const QImage& TImage::StretchedFrame() {
+    const QImage& source = picture_.Image();
+    if (source.size() == size() || width() <= 0 || height() <= 0) return source;
+    if (frame_.size() != size() || frameSource_ != source.cacheKey()) {
+        frame_ = source.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        frameSource_ = source.cacheKey();
+    }
+    return frame_;
+}
+
+void TImage::paintEvent(QPaintEvent* event) {
     if (picture_.IsEmpty()) return;
     QPainter p(this);
     if (stretch_) {
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(rect(), picture_.Image());
+        const QRect r = event->rect();
+        p.drawImage(r.topLeft(), StretchedFrame(), r);
     } else {
         p.drawImage((width() - picture_.Width()) / 2, (height() - picture_.Height()) / 2,
                     picture_.Image());

@@ -18,6 +18,10 @@ public:
     const plat::Bitmap& Picture() const { return picture_; }
     void SetStretch(bool stretch);
     bool Stretch() const { return stretch_; }
+    // The picture as a stretched paint shows it: scaled smoothly to the control's size once,
+    // then kept while neither the picture nor the size changes (the view's background repaints
+    // paint the control again and again).
+    const QImage& StretchedFrame();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,6 +31,8 @@ private:
 
     plat::Bitmap picture_;
     bool stretch_ = false;
+    QImage frame_;
+    qint64 frameSource_ = 0;  // cacheKey() of the picture frame_ was scaled from
 };
 
 // Paints whatever its owner paints; the owner decides through the callback.

@@ -1,0 +1,98 @@
+// Switching pictures in the browser against the least libjpeg-turbo needs to decode the same
+// file. The switch runs the browser's own steps: the registered decoder reads and decodes the
+// file, the fit layout places it in a view the size the window has on a 1280x800 screen, and
+// the picture control paints it once (scaling it to the view).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <cstdio>
+#include <vector>
+
+#include "browser/BrowserGeometry.h"
+#include "browser/PictureView.h"
+#include "platform/JpegImage.h"
+#include "platform/PictureFormats.h"
+
+#include <jpeglib.h>
+
+namespace {
+
+QString PicturePath() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Blondyny/Blondyna09.jpm");
+}
+
+QByteArray ReadPicture() {
+    QFile file(PicturePath());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+// The view of the browser on a 1280x800 screen: nine tenths of the screen, less the left panel
+// (185) and the splitter handle across, less the title panel (33) and the bottom panel (32) down.
+constexpr browser::ViewMeasures kView{1152 - 185 - 4, 720 - 33 - 32, 1, 0, 0};
+
+void BM_BrowserBareDecode(benchmark::State& state) {
+    const QByteArray data = ReadPicture();
+    if (data.isEmpty()) {
+        state.SkipWithError("no 1600x1200 album picture next to the program");
+        return;
+    }
+    std::vector<uint8_t> row;
+    for (auto _ : state) {
+        jpeg_decompress_struct d;
+        jpeg_error_mgr err;
+        d.err = jpeg_std_error(&err);
+        jpeg_create_decompress(&d);
+        jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(data.constData()),
+                     static_cast<unsigned long>(data.size()));
+        jpeg_read_header(&d, TRUE);
+        d.out_color_space = JCS_EXT_BGRX;
+        jpeg_start_decompress(&d);
+        row.resize(size_t(d.output_width) * 4);
+        while (d.output_scanline < d.output_height) {
+            JSAMPROW r = row.data();
+            jpeg_read_scanlines(&d, &r, 1);
+        }
+        benchmark::DoNotOptimize(row.data());
+        jpeg_finish_decompress(&d);
+        jpeg_destroy_decompress(&d);
+    }
+}
+BENCHMARK(BM_BrowserBareDecode)->Arg(1600)->Unit(benchmark::kMillisecond);
+
+void BM_PictureSwitch(benchmark::State& state) {
+    plat::RegisterPictureFormat(QStringLiteral("jpm"), QStringLiteral("JPM> Image"),
+                                [](const QString& path) { return plat::DecodeJpegFile(path); });
+    const QString path = PicturePath();
+    const plat::Bitmap probe = plat::LoadPictureFile(path);
+    if (probe.Width() != state.range(0) || probe.Height() != state.range(0) * 3 / 4) {
+        state.SkipWithError("the album picture is not 1600x1200");
+        return;
+    }
+    browser::TImage image;
+    QImage screen(kView.outerWidth, kView.outerHeight, QImage::Format_RGB32);
+    plat::Bitmap shown;
+    for (auto _ : state) {
+        shown = plat::LoadPictureFile(path);
+        const auto layout = browser::LayoutPictureRect(kView, shown.Width(), shown.Height(), false);
+        image.SetStretch(layout.stretch);
+        image.setGeometry(layout.left, layout.top, layout.width, layout.height);
+        image.SetPicture(shown);
+        image.render(&screen, QPoint(layout.left, layout.top));
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+    state.counters["shown_px"] = double(image.width()) * image.height();
+}
+BENCHMARK(BM_PictureSwitch)->Arg(1600)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
