@@ -15,6 +15,9 @@ struct Generator {
     uint64_t draws = 0;
 };
 
+constexpr uint64_t kMultiplier = 6364136223846793005ull;
+constexpr uint64_t kIncrement = 1442695040888963407ull;
+
 Generator& TheGenerator() {
     static Generator g;
     return g;
@@ -35,8 +38,24 @@ uint32_t RandomDraw() {
     Generator& g = TheGenerator();
     ++g.draws;
     if (g.replacement) return g.replacement() & 0x7FFFFFFFu;
-    g.state = g.state * 6364136223846793005ull + 1442695040888963407ull;
+    g.state = g.state * kMultiplier + kIncrement;
     return uint32_t(g.state >> 33);
+}
+
+void RandomDraws(uint32_t* out, int n) {
+    if (n <= 0) return;
+    Generator& g = TheGenerator();
+    g.draws += uint64_t(n);
+    if (g.replacement) {
+        for (int i = 0; i < n; ++i) out[i] = g.replacement() & 0x7FFFFFFFu;
+        return;
+    }
+    uint64_t state = g.state;
+    for (int i = 0; i < n; ++i) {
+        state = state * kMultiplier + kIncrement;
+        out[i] = uint32_t(state >> 33);
+    }
+    g.state = state;
 }
 
 int Random(int m) {

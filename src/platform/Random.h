@@ -7,6 +7,9 @@ namespace plat {
 // The one process-wide pseudo-random generator. Every draw is a non-negative integer below 2^31.
 void SeedRandom(uint32_t seed);
 uint32_t RandomDraw();
+// n draws at once: the same values, in the same order and counted the same, as n calls of
+// RandomDraw(); a loop drawing thousands of times pays one call.
+void RandomDraws(uint32_t* out, int n);
 // random(m): the draw modulo |m|; 0 without a draw when m is 0.
 int Random(int m);
 

@@ -1,7 +1,12 @@
 #include "Outlines.h"
 
 #include <algorithm>
-#include <array>
+#include <cstdint>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/Random.h"
 
@@ -31,20 +36,105 @@ inline int Coordinate(const Weights& k, double p0, double p1, double p2, double 
 
 // The generators always sample 10 points; the ends are the end control points exactly.
 constexpr int kSamples = 10;
-constexpr auto kTenWeights = [] {
-    std::array<Weights, kSamples> w{};
-    for (int i = 0; i < kSamples; ++i) w[size_t(i)] = WeightsAt(i, kSamples);
+constexpr int kInner = kSamples - 2;
+
+// The weights of the eight inner samples, one array per control point, so that one coordinate
+// of several samples is one packed operation. The packed sums keep the scalar sum's
+// operations in its order: packed multiply and add round like their scalar forms, cvtpd2ps
+// rounds to nearest like the conversion to float, cvttps2dq truncates like int(). Nothing
+// may be fused, so Outlines.cpp is compiled without floating-point contraction.
+struct alignas(32) InnerWeights {
+    double w0[kInner], w1[kInner], w2[kInner], w3[kInner];
+};
+constexpr InnerWeights kInnerWeights = [] {
+    InnerWeights w{};
+    for (int i = 0; i < kInner; ++i) {
+        const Weights k = WeightsAt(i + 1, kSamples);
+        w.w0[i] = k.w[0];
+        w.w1[i] = k.w[1];
+        w.w2[i] = k.w[2];
+        w.w3[i] = k.w[3];
+    }
     return w;
 }();
 
-inline void SampleTen(Point p0, Point p1, Point p2, Point p3, Point* out) {
-    out[0] = p0;
-    for (int i = 1; i < kSamples - 1; ++i) {
-        const Weights& k = kTenWeights[size_t(i)];
-        out[i] = {Coordinate(k, p0.x, p1.x, p2.x, p3.x), Coordinate(k, p0.y, p1.y, p2.y, p3.y)};
+// A sampler writes the ten samples of one curve: Ten(p0, p1, p2, p3, out).
+#if defined(__SSE2__)
+struct PackedSampler {
+    // Samples j .. j+3 of one coordinate, two per instruction.
+    static __m128i Four(__m128d p0, __m128d p1, __m128d p2, __m128d p3, int j) {
+        const InnerWeights& k = kInnerWeights;
+        const auto sum = [&](int i) {
+            __m128d s = _mm_mul_pd(_mm_load_pd(k.w0 + i), p0);
+            s = _mm_add_pd(s, _mm_mul_pd(_mm_load_pd(k.w1 + i), p1));
+            s = _mm_add_pd(s, _mm_mul_pd(_mm_load_pd(k.w2 + i), p2));
+            return _mm_add_pd(s, _mm_mul_pd(_mm_load_pd(k.w3 + i), p3));
+        };
+        return _mm_cvttps_epi32(_mm_movelh_ps(_mm_cvtpd_ps(sum(j)), _mm_cvtpd_ps(sum(j + 2))));
     }
-    out[kSamples - 1] = p3;
+    static void Ten(Point p0, Point p1, Point p2, Point p3, Point* out) {
+        static_assert(sizeof(Point) == 2 * sizeof(int32_t) && kInner == 8);
+        const __m128d x0 = _mm_set1_pd(p0.x), x1 = _mm_set1_pd(p1.x), x2 = _mm_set1_pd(p2.x), x3 = _mm_set1_pd(p3.x);
+        const __m128d y0 = _mm_set1_pd(p0.y), y1 = _mm_set1_pd(p1.y), y2 = _mm_set1_pd(p2.y), y3 = _mm_set1_pd(p3.y);
+        out[0] = p0;
+        auto* inner = reinterpret_cast<__m128i*>(out + 1);
+        for (int j = 0; j < kInner; j += 4) {
+            const __m128i xs = Four(x0, x1, x2, x3, j);
+            const __m128i ys = Four(y0, y1, y2, y3, j);
+            _mm_storeu_si128(inner + j / 2, _mm_unpacklo_epi32(xs, ys));
+            _mm_storeu_si128(inner + j / 2 + 1, _mm_unpackhi_epi32(xs, ys));
+        }
+        out[kSamples - 1] = p3;
+    }
+};
+#else
+struct PackedSampler {
+    static void Ten(Point p0, Point p1, Point p2, Point p3, Point* out) {
+        const InnerWeights& w = kInnerWeights;
+        out[0] = p0;
+        for (int i = 0; i < kInner; ++i) {
+            const Weights k{{w.w0[i], w.w1[i], w.w2[i], w.w3[i]}};
+            out[i + 1] = {Coordinate(k, p0.x, p1.x, p2.x, p3.x), Coordinate(k, p0.y, p1.y, p2.y, p3.y)};
+        }
+        out[kSamples - 1] = p3;
+    }
+};
+#endif
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define PROHLIZEC_AVX_OUTLINES 1
+// Four samples per instruction, for processors with AVX (checked at run time).
+struct WideSampler {
+    __attribute__((target("avx"))) static __m128i Four(__m256d p0, __m256d p1, __m256d p2, __m256d p3, int j) {
+        const InnerWeights& k = kInnerWeights;
+        __m256d s = _mm256_mul_pd(_mm256_load_pd(k.w0 + j), p0);
+        s = _mm256_add_pd(s, _mm256_mul_pd(_mm256_load_pd(k.w1 + j), p1));
+        s = _mm256_add_pd(s, _mm256_mul_pd(_mm256_load_pd(k.w2 + j), p2));
+        s = _mm256_add_pd(s, _mm256_mul_pd(_mm256_load_pd(k.w3 + j), p3));
+        return _mm_cvttps_epi32(_mm256_cvtpd_ps(s));
+    }
+    __attribute__((target("avx"))) static void Ten(Point p0, Point p1, Point p2, Point p3, Point* out) {
+        const __m256d x0 = _mm256_set1_pd(p0.x), x1 = _mm256_set1_pd(p1.x), x2 = _mm256_set1_pd(p2.x),
+                      x3 = _mm256_set1_pd(p3.x);
+        const __m256d y0 = _mm256_set1_pd(p0.y), y1 = _mm256_set1_pd(p1.y), y2 = _mm256_set1_pd(p2.y),
+                      y3 = _mm256_set1_pd(p3.y);
+        out[0] = p0;
+        auto* inner = reinterpret_cast<__m128i*>(out + 1);
+        for (int j = 0; j < kInner; j += 4) {
+            const __m128i xs = Four(x0, x1, x2, x3, j);
+            const __m128i ys = Four(y0, y1, y2, y3, j);
+            _mm_storeu_si128(inner + j / 2, _mm_unpacklo_epi32(xs, ys));
+            _mm_storeu_si128(inner + j / 2 + 1, _mm_unpackhi_epi32(xs, ys));
+        }
+        out[kSamples - 1] = p3;
+    }
+};
+
+bool HasAvx() {
+    static const bool avx = __builtin_cpu_supports("avx");
+    return avx;
 }
+#endif
 
 // random(m) for a modulus that stays fixed over a whole grid (never negative here): 0
 // without a draw when m is 0. The remainder is computed by multiplication with a
@@ -53,9 +143,10 @@ inline void SampleTen(Point p0, Point p1, Point p2, Point p3, Point* out) {
 class Modulus {
 public:
     explicit Modulus(int m) : m_(uint32_t(m)), inverse_(m > 0 ? ~uint64_t(0) / uint32_t(m) + 1 : 0) {}
-    int Draw() const {
-        if (m_ == 0) return 0;
-        const uint64_t low = inverse_ * plat::RandomDraw();
+    bool Draws() const { return m_ != 0; }
+    // The remainder of a draw; only when Draws().
+    int Of(uint32_t draw) const {
+        const uint64_t low = inverse_ * draw;
         return int((static_cast<unsigned __int128>(low) * m_) >> 64);
     }
 
@@ -66,14 +157,34 @@ private:
 
 // The units of one edge orientation: `along` and `across` are the cell's sides along and
 // across the edge, `unit` divides them (3 for knobs, 5 for lobes).
+// An edge draws `feetDraws` times random(2k/5), once for its side and `depthDraws` times
+// random(q); the moduli that are 0 make no draw, so the count is fixed per orientation.
 struct EdgeUnits {
     int length;      // the cell's side along the edge
     int k;           // unit along the edge
     int q;           // unit across it
     Modulus feet;    // random(2k/5)
     Modulus depth;   // random(q)
-    EdgeUnits(int along, int across, int unit)
-        : length(along), k(along / unit), q(across / unit), feet(2 * k / 5), depth(q) {}
+    int draws;       // per edge
+    EdgeUnits(int along, int across, int unit, int feetDraws, int depthDraws)
+        : length(along),
+          k(along / unit),
+          q(across / unit),
+          feet(2 * k / 5),
+          depth(q),
+          draws(feetDraws * feet.Draws() + 1 + depthDraws * depth.Draws()) {}
+};
+
+// The draws of one edge, taken from the generator in one call and handed out in order.
+class EdgeDraws {
+public:
+    explicit EdgeDraws(const EdgeUnits& u) { plat::RandomDraws(draws_, u.draws); }
+    int Random(const Modulus& m) { return m.Draws() ? m.Of(draws_[next_++]) : 0; }
+    int Side() { return draws_[next_++] % 100 >= 50 ? 1 : -1; }
+
+private:
+    uint32_t draws_[11];  // the most an edge draws: four feet, the side and six depths
+    int next_ = 0;
 };
 
 // The cell of piece (c, r): cells are cw x ch, the remainder strip belongs to no piece.
@@ -87,7 +198,7 @@ Point Centre(const Cell& cell, int cw, int ch) { return {cell.x0 + cw / 2, cell.
 
 // An edge in its own coordinates: a along the edge from its start corner, d across it
 // (positive to the right of the left edge, below the bottom edge). Differences taken in
-// edge coordinates equal those of the spec's absolute formulas, so truncation agrees.
+// edge coordinates equal those of the absolute formulas, so truncation agrees.
 struct EdgeFrame {
     Point origin;
     bool vertical;
@@ -96,47 +207,64 @@ struct EdgeFrame {
     }
 };
 
-int Side() { return plat::RandomDraw() % 100 >= 50 ? 1 : -1; }
-
 // Style 1: one knob. `out` is the edge's first point (index s); writes s .. s+28.
 // Units k = kh or kw along the edge, q across it. Draw order: K1, K2, side, C1, C2.
 // A straight (border) edge makes its draws but samples nothing: its points are overwritten.
+template <class Sampler>
 void KnobEdge(Point* out, const EdgeFrame& f, const EdgeUnits& u, bool straight) {
     const int k = u.k, q = u.q, length = u.length;
-    const int aK1 = k + u.feet.Draw();
-    const int aK2 = k + 3 * k / 5 + u.feet.Draw();
-    const int sigma = Side();
-    const int d1 = sigma * (4 * q / 5 + u.depth.Draw());
-    const int d2 = sigma * (4 * q / 5 + u.depth.Draw());
+    EdgeDraws draw(u);
+    const int aK1 = k + draw.Random(u.feet);
+    const int aK2 = k + 3 * k / 5 + draw.Random(u.feet);
+    const int sigma = draw.Side();
+    const int d1 = sigma * (4 * q / 5 + draw.Random(u.depth));
+    const int d2 = sigma * (4 * q / 5 + draw.Random(u.depth));
     if (straight) return;
     const Point S = f.At(0, 0), E = f.At(length, 0);
     const Point K1 = f.At(aK1, 0), K2 = f.At(aK2, 0);
     const Point C1 = f.At(0, d1), C2 = f.At(3 * k, d2);
-    SampleTen(K1, C1, C2, K2, out + 10);
+    Sampler::Ten(K1, C1, C2, K2, out + 10);
     // Shoulders: the nearer control point reflected through the foot, 1/8 along, 1/2 across.
     const Point A = f.At(aK1 + (aK1 - 0) / 8, (0 - d1) / 2);
-    SampleTen(S, S, A, K1, out);
+    Sampler::Ten(S, S, A, K1, out);
     const Point B = f.At(aK2 + (aK2 - 3 * k) / 8, (0 - d2) / 2);
-    SampleTen(K2, B, E, E, out + 19);
+    Sampler::Ten(K2, B, E, E, out + 19);
 }
 
 // Style 0: three lobes, the middle one to the other side. Writes s+1 .. s+30.
 // Draw order: the four feet, side, then C1 and C2 of each lobe.
 // Units f = fh or fw along the edge, q across it.
+template <class Sampler>
 void LobeEdge(Point* out, const EdgeFrame& f, const EdgeUnits& u, bool straight) {
     const int f5 = u.k, q = u.q;
+    EdgeDraws draw(u);
     Point feet[4];
-    feet[0] = f.At(f5 + u.feet.Draw(), 0);
-    feet[1] = f.At(f5 + 3 * f5 / 5 + u.feet.Draw(), 0);
-    feet[2] = f.At(3 * f5 + u.feet.Draw(), 0);
-    feet[3] = f.At(3 * f5 + 3 * f5 / 5 + u.feet.Draw(), 0);
-    const int sigma = Side();
+    feet[0] = f.At(f5 + draw.Random(u.feet), 0);
+    feet[1] = f.At(f5 + 3 * f5 / 5 + draw.Random(u.feet), 0);
+    feet[2] = f.At(3 * f5 + draw.Random(u.feet), 0);
+    feet[3] = f.At(3 * f5 + 3 * f5 / 5 + draw.Random(u.feet), 0);
+    const int sigma = draw.Side();
     for (int b = 0; b < 3; ++b) {
         const int side = b == 1 ? -sigma : sigma;
-        const int d1 = side * (4 * q / 5 + u.depth.Draw());
-        const int d2 = side * (4 * q / 5 + u.depth.Draw());
-        if (!straight) SampleTen(feet[b], f.At(b * f5, d1), f.At((3 + b) * f5, d2), feet[b + 1], out + 1 + 10 * b);
+        const int d1 = side * (4 * q / 5 + draw.Random(u.depth));
+        const int d2 = side * (4 * q / 5 + draw.Random(u.depth));
+        if (!straight)
+            Sampler::Ten(feet[b], f.At(b * f5, d1), f.At((3 + b) * f5, d2), feet[b + 1], out + 1 + 10 * b);
     }
+}
+
+// dst[n-1-i] = src[i]: an edge as its neighbour runs it. Two points per move where the
+// instructions allow; the ranges never overlap (they lie in different slots).
+inline void CopyReversed(const Point* src, int n, Point* dst) {
+    int i = 0;
+#if defined(__SSE2__)
+    static_assert(sizeof(Point) == 8);
+    for (; i + 2 <= n; i += 2) {
+        const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 2 - i), _mm_shuffle_epi32(two, 0x4E));
+    }
+#endif
+    for (; i < n; ++i) dst[n - 1 - i] = src[i];
 }
 
 // The shared skeleton of the curved styles. An outline has four edges of e + 1 points
@@ -165,15 +293,13 @@ void GenerateCurved(Point* buffer, int width, int height, int columns, int rows,
             if (c == 0) {
                 std::fill(p + 1, p + 1 + e, p[1]);
             } else {  // the left neighbour's right edge is this left edge, reversed
-                Point* left = OutlineSlot(buffer, c - 1, r);
-                for (int k = 1; k <= e + 1; ++k) left[2 + 3 * e - k] = p[k];
+                CopyReversed(p + 1, e + 1, OutlineSlot(buffer, c - 1, r) + 1 + 2 * e);
             }
             edge(p + 1 + e, EdgeFrame{p[1 + e], false}, r == rows - 1);
             if (r == rows - 1) {
                 std::fill(p + 2 + e, p + 1 + 2 * e, p[1 + e]);
             } else {  // the lower neighbour's top edge is this bottom edge, reversed
-                Point* below = OutlineSlot(buffer, c, r + 1);
-                for (int k = 1; k <= e + 1; ++k) below[2 + 4 * e - k] = p[e + k];
+                CopyReversed(p + 1 + e, e + 1, OutlineSlot(buffer, c, r + 1) + 1 + 3 * e);
             }
             if (r == 0) std::fill(p + 2 + 3 * e, p + 2 + 4 * e, p[1]);                  // top border
             if (c == columns - 1) std::fill(p + 2 + 2 * e, p + 1 + 3 * e, p[1 + 2 * e]);  // right border
@@ -194,7 +320,7 @@ int OutlinePointCount(int style) {
 
 void SampleBezier(const Point ctrl[4], Point* out, int n) {
     if (n == kSamples) {
-        SampleTen(ctrl[0], ctrl[1], ctrl[2], ctrl[3], out);
+        PackedSampler::Ten(ctrl[0], ctrl[1], ctrl[2], ctrl[3], out);
         return;
     }
     for (int i = 0; i < n; ++i) {
@@ -204,20 +330,53 @@ void SampleBezier(const Point ctrl[4], Point* out, int n) {
     }
 }
 
-void GenerateOutlinesStyle1(Point* buffer, int width, int height, int columns, int rows) {
+namespace {
+
+template <class Sampler>
+void KnobOutlines(Point* buffer, int width, int height, int columns, int rows) {
     const int cw = width / columns, ch = height / rows;
-    const EdgeUnits left(ch, cw, 3), bottom(cw, ch, 3);  // kh along the left edge, kw across
+    const EdgeUnits left(ch, cw, 3, 2, 2), bottom(cw, ch, 3, 2, 2);  // kh along the left edge, kw across
     GenerateCurved(buffer, width, height, columns, rows, 29, [&](Point* out, const EdgeFrame& f, bool straight) {
-        KnobEdge(out, f, f.vertical ? left : bottom, straight);
+        KnobEdge<Sampler>(out, f, f.vertical ? left : bottom, straight);
     });
 }
 
-void GenerateOutlinesStyle0(Point* buffer, int width, int height, int columns, int rows) {
+template <class Sampler>
+void LobeOutlines(Point* buffer, int width, int height, int columns, int rows) {
     const int cw = width / columns, ch = height / rows;
-    const EdgeUnits left(ch, cw, 5), bottom(cw, ch, 5);  // fh along the left edge, fw across
+    const EdgeUnits left(ch, cw, 5, 4, 6), bottom(cw, ch, 5, 4, 6);  // fh along the left edge, fw across
     GenerateCurved(buffer, width, height, columns, rows, 31, [&](Point* out, const EdgeFrame& f, bool straight) {
-        LobeEdge(out, f, f.vertical ? left : bottom, straight);
+        LobeEdge<Sampler>(out, f, f.vertical ? left : bottom, straight);
     });
+}
+
+#if PROHLIZEC_AVX_OUTLINES
+// Whole generators compiled for AVX: everything they call is inlined into them (flatten), so
+// the wide sampler is inlined too instead of being called per curve.
+__attribute__((target("avx"), flatten)) void KnobOutlinesAvx(Point* buffer, int width, int height, int columns,
+                                                            int rows) {
+    KnobOutlines<WideSampler>(buffer, width, height, columns, rows);
+}
+__attribute__((target("avx"), flatten)) void LobeOutlinesAvx(Point* buffer, int width, int height, int columns,
+                                                            int rows) {
+    LobeOutlines<WideSampler>(buffer, width, height, columns, rows);
+}
+#endif
+
+}  // namespace
+
+void GenerateOutlinesStyle1(Point* buffer, int width, int height, int columns, int rows) {
+#if PROHLIZEC_AVX_OUTLINES
+    if (HasAvx()) return KnobOutlinesAvx(buffer, width, height, columns, rows);
+#endif
+    KnobOutlines<PackedSampler>(buffer, width, height, columns, rows);
+}
+
+void GenerateOutlinesStyle0(Point* buffer, int width, int height, int columns, int rows) {
+#if PROHLIZEC_AVX_OUTLINES
+    if (HasAvx()) return LobeOutlinesAvx(buffer, width, height, columns, rows);
+#endif
+    LobeOutlines<PackedSampler>(buffer, width, height, columns, rows);
 }
 
 void GenerateOutlinesStyle2(Point* buffer, int width, int height, int columns, int rows) {

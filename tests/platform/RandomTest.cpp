@@ -20,6 +20,32 @@ TEST(Random, SeedRepeatsTheSequenceAndDrawsStayBelow2To31) {
     EXPECT_NE(RandomDraw(), first[0]);
 }
 
+TEST(Random, ManyDrawsAtOnceEqualSingleDraws) {
+    SeedRandom(99);
+    std::vector<uint32_t> single;
+    for (int i = 0; i < 40; ++i) single.push_back(RandomDraw());
+    SeedRandom(99);
+    ResetRandomDrawCount();
+    std::vector<uint32_t> bulk(40);
+    RandomDraws(bulk.data(), 1);
+    RandomDraws(bulk.data() + 1, 0);
+    RandomDraws(bulk.data() + 1, 39);
+    EXPECT_EQ(bulk, single);
+    EXPECT_EQ(RandomDrawCount(), 40u);
+    const uint32_t after = RandomDraw();  // the generator goes on where the bulk draws left it
+    SeedRandom(99);
+    for (int i = 0; i < 40; ++i) RandomDraw();
+    EXPECT_EQ(RandomDraw(), after);
+
+    uint32_t next = 0xFFFFFFF0u;  // a replacement source is honoured, masked to 31 bits
+    RandomSource previous = SetRandomSource([&] { return next++; });
+    uint32_t scripted[3];
+    RandomDraws(scripted, 3);
+    EXPECT_EQ(scripted[0], 0x7FFFFFF0u);
+    EXPECT_EQ(scripted[2], 0x7FFFFFF2u);
+    SetRandomSource(previous);
+}
+
 TEST(Random, ModuloUsesTheMagnitudeAndZeroDrawsNothing) {
     std::vector<uint32_t> script = {17, 17, 17, 0x7FFFFFFF};
     size_t next = 0;
