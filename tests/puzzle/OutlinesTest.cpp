@@ -194,3 +194,52 @@ TEST(Outlines, Style2IsDeterministic) {
     for (int c = 0; c < 13; ++c)
         for (int r = 0; r < 7; ++r) EXPECT_EQ(a.Range(c, r, 0, 5), b.Range(c, r, 0, 5));
 }
+
+// The packed samplers against the documented sum: t and u = 1 - t in single precision, the
+// terms u^3 P0 + 3u^2 t P1 + 3u t^2 P2 + t^3 P3 summed in double left to right, rounded to
+// single precision and truncated. Coordinates up to the largest picture side and negative ones.
+TEST(SampleBezier, TenSamplesMatchTheScalarSumBitForBit) {
+    plat::SeedRandom(5);
+    for (int trial = 0; trial < 2000; ++trial) {
+        Point ctrl[4];
+        for (Point& p : ctrl) p = {int(plat::Random(6001)) - 1000, int(plat::Random(6001)) - 1000};
+        Point out[10];
+        SampleBezier(ctrl, out, 10);
+        for (int i = 0; i < 10; ++i) {
+            const float t = float(i) / 9.0f, u = 1.0f - t;
+            const double U = u, T = t;
+            auto coordinate = [&](int a, int b, int c, int d) {
+                return int(float(U * U * U * a + 3 * U * U * T * b + 3 * U * T * T * c + T * T * T * d));
+            };
+            const Point expected{coordinate(ctrl[0].x, ctrl[1].x, ctrl[2].x, ctrl[3].x),
+                                 coordinate(ctrl[0].y, ctrl[1].y, ctrl[2].y, ctrl[3].y)};
+            ASSERT_EQ(out[i], expected) << "trial " << trial << " sample " << i;
+        }
+    }
+}
+
+// Whole grids with real draws, digested: recorded from the plain scalar generator, so any
+// change of a single point (a fused multiply-add, a reordered sum, a draw out of turn) shows.
+TEST(Outlines, LargeGridsKeepTheirRecordedPoints) {
+    struct Case {
+        int style, w, h, columns, rows;
+        uint64_t digest;
+    } cases[] = {
+        {0, 590, 442, 30, 30, 0x259f65c617b23a7full},   {1, 590, 442, 30, 30, 0x7db2b52ae026beffull},
+        {0, 1600, 1200, 30, 30, 0x48dd245c5542203full}, {1, 1600, 1200, 30, 30, 0x114b4c9f0c02f80full},
+        {1, 590, 577, 8, 6, 0x41082ca0acd04e87ull},     {0, 10, 10, 30, 30, 0x3836fdb843f692c3ull},
+    };
+    for (const Case& c : cases) {
+        plat::SeedRandom(12345);
+        const Buffer b = Generate(c.style, c.w, c.h, c.columns, c.rows);
+        const int n = OutlinePointCount(c.style);
+        uint64_t h = 1469598103934665603ull;  // FNV-1a over x, y of every point, slot by slot
+        for (int col = 0; col < c.columns; ++col)
+            for (int row = 0; row < c.rows; ++row)
+                for (int i = 0; i < n; ++i) {
+                    h = (h ^ uint32_t(b.Slot(col, row)[i].x)) * 1099511628211ull;
+                    h = (h ^ uint32_t(b.Slot(col, row)[i].y)) * 1099511628211ull;
+                }
+        EXPECT_EQ(h, c.digest) << "style " << c.style << " " << c.w << "x" << c.h << " " << c.columns << "x" << c.rows;
+    }
+}
