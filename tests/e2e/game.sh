@@ -77,11 +77,17 @@ choose_piece() {
       for (i = count - 1; i >= 0; i--) {
         sx = ax[i] + gx[i]; sy = ay[i] + gy[i]; tx = hx[i] + gx[i]; ty = hy[i] + gy[i]
         if ((sx - tx) ^ 2 + (sy - ty) ^ 2 < 400 || covered(sx, sy, i + 1, i)) continue
-        for (ox = -10; ox <= 10; ox += 5)
-          for (oy = -10; oy <= 10; oy += 5)
+        # The cell centre itself comes first: a blank of a neighbour reaches at most 0.45 of a
+        # cell inward and edge lines run along the outline, so within 2 pixels of the centre
+        # the probe shows the picture of the piece itself, never its edge line or the board.
+        split("0 -2 2", offsets, " ")
+        for (a = 1; a <= 3; a++)
+          for (b = 1; b <= 3; b++) {
+            ox = offsets[a]; oy = offsets[b]
             if (!covered(sx + ox, sy + oy, i + 1, i) && !covered(tx + ox, ty + oy, 0, i)) {
               print i, sx, sy, tx, ty, ox, oy; exit
             }
+          }
       }
     }'
 }
