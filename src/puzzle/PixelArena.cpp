@@ -1,24 +1,67 @@
 #include "PixelArena.h"
 
+#include <QImage>
 #include <algorithm>
+#include <new>
+#include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 constexpr size_t kChunkPixels = size_t(1) << 20;  // 4 MB
 constexpr size_t kAlignPixels = 4;                // 16-byte rows starts
 }  // namespace
 
+FreshPixels::FreshPixels(size_t pixels) : size_(pixels) {
+    const size_t bytes = std::max<size_t>(pixels, 1) * sizeof(plat::Color);
+#if defined(__linux__)
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p != MAP_FAILED) {
+        pixels_ = static_cast<plat::Color*>(p);
+        mapped_ = true;
+        return;
+    }
+#endif
+    pixels_ = new plat::Color[std::max<size_t>(pixels, 1)];  // throws std::bad_alloc
+}
+
+FreshPixels::~FreshPixels() {
+    if (!pixels_) return;
+#if defined(__linux__)
+    if (mapped_) {
+        munmap(pixels_, std::max<size_t>(size_, 1) * sizeof(plat::Color));
+        return;
+    }
+#endif
+    delete[] pixels_;
+}
+
+FreshPixels::FreshPixels(FreshPixels&& other) noexcept
+    : pixels_(std::exchange(other.pixels_, nullptr)), size_(other.size_), mapped_(other.mapped_) {}
+
+plat::Bitmap FreshBitmap(int width, int height) {
+    if (width <= 0 || height <= 0) return plat::Bitmap(width, height);
+    auto* pixels = new FreshPixels(size_t(width) * size_t(height));
+    std::fill_n(pixels->Data(), pixels->Size(), plat::kBlack);
+    // The image owns the memory: its last copy releases it.
+    return plat::Bitmap(QImage(
+        reinterpret_cast<uchar*>(pixels->Data()), width, height, qsizetype(width) * 4, QImage::Format_RGB32,
+        [](void* info) { delete static_cast<FreshPixels*>(info); }, pixels));
+}
+
 plat::Color* PixelArena::Take(size_t pixels) {
     const size_t need = (std::max<size_t>(pixels, 1) + kAlignPixels - 1) / kAlignPixels * kAlignPixels;
-    while (current_ < chunks_.size() && chunks_[current_].size - used_ < need) {
+    while (current_ < chunks_.size() && chunks_[current_].Size() - used_ < need) {
         ++current_;
         used_ = 0;
     }
     if (current_ == chunks_.size()) {
-        const size_t size = std::max(need, kChunkPixels);
-        chunks_.push_back({std::make_unique_for_overwrite<plat::Color[]>(size), size});
+        chunks_.emplace_back(std::max(need, kChunkPixels));
         used_ = 0;
     }
-    plat::Color* p = chunks_[current_].pixels.get() + used_;
+    plat::Color* p = chunks_[current_].Data() + used_;
     used_ += need;
     return p;
 }

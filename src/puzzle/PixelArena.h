@@ -3,10 +3,33 @@
 // frees them together; fresh heap pages cost far more to touch than the pixels cost to
 // draw, so the storage is carved from large chunks that are kept from one board to the next.
 // Bitmaps from the arena wrap its memory: a copy of one must not outlive Reset().
-#include <memory>
+#include <cstddef>
 #include <vector>
 
 #include "platform/Bitmap.h"
+
+// Pixel memory whose pages are present from the start. Where the system allows, the kernel
+// supplies the whole range in one call, which costs a fraction of faulting the pages in one
+// by one as the pixels are first written (the first board of a run pays for every page).
+class FreshPixels {
+public:
+    explicit FreshPixels(size_t pixels);
+    ~FreshPixels();
+    FreshPixels(FreshPixels&& other) noexcept;
+    FreshPixels& operator=(FreshPixels&&) = delete;
+    FreshPixels(const FreshPixels&) = delete;
+
+    plat::Color* Data() const { return pixels_; }
+    size_t Size() const { return size_; }
+
+private:
+    plat::Color* pixels_ = nullptr;
+    size_t size_ = 0;
+    bool mapped_ = false;
+};
+
+// A black width x height bitmap over fresh pixels of its own (released with its last copy).
+plat::Bitmap FreshBitmap(int width, int height);
 
 class PixelArena {
 public:
@@ -21,11 +44,7 @@ private:
     // 16-byte aligned room for `pixels` 32-bit words.
     plat::Color* Take(size_t pixels);
 
-    struct Chunk {
-        std::unique_ptr<plat::Color[]> pixels;
-        size_t size = 0;
-    };
-    std::vector<Chunk> chunks_;
+    std::vector<FreshPixels> chunks_;
     size_t current_ = 0;  // chunk being filled
     size_t used_ = 0;     // pixels used in it
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Outlines.h"
+#include "PixelArena.h"
 #include "platform/Errors.h"
 #include "platform/Services.h"
 
@@ -48,7 +49,7 @@ Bitmap BoardBitmap(int w, int h) {
             return b;
         }
     }
-    return Bitmap(w, h);
+    return FreshBitmap(w, h);
 }
 
 void RecycleBoardBitmap(Bitmap&& b) {
