@@ -6,7 +6,8 @@ import os
 import re
 import sys
 
-UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+# Times are compared in milliseconds, whatever unit a benchmark reports in.
+UNIT = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 PREFERENCE = {"mean": 1, "median": 2}
 
 
@@ -29,7 +30,7 @@ def load(results_dir):
             if r < rank.get(name, -1):
                 continue
             rank[name] = r
-            values[name] = b["real_time"] * UNIT.get(b.get("time_unit", "ns"), 1.0)
+            values[name] = b["real_time"] * UNIT[b.get("time_unit", "ns")]
             for key, value in b.items():
                 if isinstance(value, (int, float)) and key not in (
                     "real_time", "cpu_time", "iterations", "repetitions", "repetition_index",

@@ -61,7 +61,9 @@ for ((i = 0; i < runs; i++)); do
   sleep 0.3
 done
 t=$(printf '%s\n' "${times[@]}" | median)
-echo "puzzle open: ${t} ms from the click to the assembled board (runs: ${times[*]})"
+# The minimal Qt viewer's start-up, when measured in the same run, as a yardstick beside it.
+yardstick=$(sed -n 's/.*"E2E_StartupMinimalQt".*"real_time": \([0-9]*\).*/\1/p' "$E2E_OUT/startup.json" 2>/dev/null || true)
+echo "puzzle open: ${t} ms from the click to the assembled board (runs: ${times[*]})${yardstick:+; minimal Qt viewer start-up ${yardstick} ms}"
 cat > "$E2E_OUT/puzzle_open.json" <<JSON
 {"benchmarks": [
  {"name": "E2E_PuzzleOpen", "run_type": "iteration", "real_time": $t, "time_unit": "ms"}
