@@ -18,7 +18,10 @@ def load(results_dir):
     rank = {}
     for path in glob.glob(os.path.join(results_dir, "*.json")):
         with open(path) as f:
-            data = json.load(f)
+            text = f.read()
+        if not text.strip():
+            continue  # a program none of whose benchmarks the filter chose writes nothing
+        data = json.loads(text)
         for b in data.get("benchmarks", []):
             if b.get("run_type") == "aggregate":
                 r = PREFERENCE.get(b.get("aggregate_name"))
