@@ -252,7 +252,9 @@ void THlavni::LoadPicture() {
         try {
             QListWidgetItem* item = Obrazky->currentItem();
             if (!item || !item->isSelected()) throw plat::Error("Není vybrán žádný obrázek.");
-            LoadedPicture = plat::LoadPictureFile(albumFolder_ + item->text());
+            const QString path = albumFolder_ + item->text();
+            LoadedPicture = plat::LoadPictureFile(path);
+            LoadedPath = path;
         } catch (const plat::Error&) {
             // The load is abandoned: picture, ranges, layout and label stay as they were.
             const auto answer = plat::MessageService::Get().Show(
@@ -424,6 +426,9 @@ void THlavni::resizeEvent(QResizeEvent* event) {
 }
 
 int THlavni::PictureCount() const { return Obrazky->count(); }
+plat::Bitmap THlavni::DecodedPicture(const QString& path) const {
+    return !LoadedPicture.IsEmpty() && path == LoadedPath ? LoadedPicture : plat::Bitmap();
+}
 int THlavni::SelectedPicture() const { return Obrazky->currentRow(); }
 QString THlavni::PictureText(int index) const {
     const QListWidgetItem* item = Obrazky->item(index);

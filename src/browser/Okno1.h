@@ -122,6 +122,7 @@ public:
     int ShownTop = 0;
     int ShownLeft = 0;
     plat::Bitmap LoadedPicture;
+    QString LoadedPath;  // the file LoadedPicture was decoded from
     plat::Bitmap Texture;      // 128x128 paper texture; released on close
     plat::Bitmap ShiftedTile;  // scratch of the texture's size for the tiler
 
@@ -133,6 +134,7 @@ public:
     QString ProgramFolder() const override { return programFolder_; }
     QString AlbumFolder() const override { return albumFolder_; }
     int PictureCount() const override;
+    plat::Bitmap DecodedPicture(const QString& path) const override;
     int SelectedPicture() const override;
     QString PictureText(int index) const override;
     int PuzzleGridSize() const override { return puzzleGridSize_; }

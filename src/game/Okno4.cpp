@@ -125,8 +125,11 @@ TFormPuzzle::TFormPuzzle(PuzzleHost& host, QWidget* owner)
     cursors.RegisterCursor(plat::crHand, "HAND");
     cursors.RegisterCursor(plat::crGrabHand, "GRABHAND");
 
-    // Everything that can fail is decoded before the board exists.
-    JPG = plat::LoadPictureFile(PicturePath("data/Kav4.jpm"));
+    // Everything that can fail is decoded before the board exists (the browser usually holds
+    // the selected picture decoded already).
+    const QString picturePath = PicturePath("data/Kav4.jpm");
+    JPG = host_.DecodedPicture(picturePath);
+    if (JPG.IsEmpty()) JPG = plat::LoadPictureFile(picturePath);
 
     const QRect screen = ScreenGeometry(owner);
     const LayoutOffset offset = CentreLayout(screen.width(), screen.height());
@@ -140,13 +143,18 @@ TFormPuzzle::TFormPuzzle(PuzzleHost& host, QWidget* owner)
 
     const QString folder = host_.ProgramFolder();
     PracObr = new TPracObr(this);
-    PracObr->Picture().SetSize(kLayoutWidth, kLayoutHeight);
     PracObr->resize(kLayoutWidth, kLayoutHeight);
     {
-        // The board draws into an 800x600 surface whatever size the backdrop file has.
-        const plat::Bitmap backdrop = plat::LoadPictureFile(InFolder(folder, kBackdrop.file));
-        PracObr->Picture().Copy(plat::Rect{0, 0, kLayoutWidth, kLayoutHeight}, backdrop, 0, 0,
-                                plat::RasterOp::SrcCopy);
+        // The board draws into an 800x600 surface whatever size the backdrop file has; a
+        // backdrop of that size becomes the surface itself rather than being copied into one.
+        plat::Bitmap backdrop = plat::LoadPictureFile(InFolder(folder, kBackdrop.file));
+        if (backdrop.Width() == kLayoutWidth && backdrop.Height() == kLayoutHeight) {
+            PracObr->Picture() = std::move(backdrop);
+        } else {
+            PracObr->Picture().SetSize(kLayoutWidth, kLayoutHeight);
+            PracObr->Picture().Copy(plat::Rect{0, 0, kLayoutWidth, kLayoutHeight}, backdrop, 0, 0,
+                                    plat::RasterOp::SrcCopy);
+        }
     }
 
     auto menuImage = [&](const SkinPlace& place) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include "platform/Bitmap.h"
+
 class QWidget;
 
 // What the game window reads from and asks of the browser window that starts it. The
@@ -19,4 +21,10 @@ public:
     // Selects a random demonstration album and a random picture in it.
     virtual void PickRandomPicture() = 0;
     virtual void ShowPromotionalScreen() = 0;
+    // The picture at `path` as the host already holds it decoded, else an empty bitmap: the
+    // game then need not decode the same file a second time.
+    virtual plat::Bitmap DecodedPicture(const QString& path) const {
+        (void)path;
+        return {};
+    }
 };

@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include "BrowserTestSupport.h"
 #include "browser/PictureView.h"
 
 namespace {
@@ -40,4 +41,13 @@ TEST(PictureView, StretchedPaintFollowsThePictureAndTheSize) {
     EXPECT_EQ(shown.pixel(2, 5), blue);
     EXPECT_EQ(shown.pixel(17, 5), red);
     EXPECT_EQ(image.StretchedFrame().size(), QSize(20, 10));
+}
+
+// The game asks for the picture it is about to cut; the browser hands over the one it shows
+// only for that very file, so the game never plays a picture other than the one asked for.
+TEST_F(BrowserFixture, DecodedPictureOnlyForTheFileShown) {
+    const QString shown = folder + "Blondyny/Blondyna01.jpm";
+    EXPECT_EQ(w->DecodedPicture(shown).Width(), 101);
+    EXPECT_TRUE(w->DecodedPicture(folder + "Blondyny/Blondyna02.jpm").IsEmpty());
+    EXPECT_TRUE(w->DecodedPicture(folder + "data/Kav4.jpm").IsEmpty());
 }
