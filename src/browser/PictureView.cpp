@@ -15,7 +15,6 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
 
 void TImage::SetPicture(const plat::Bitmap& picture) {
     picture_ = picture;
-    frame_ = QImage();  // the old frame is never shown again; do not hold its memory
     update();
 }
 
@@ -29,7 +28,14 @@ const QImage& TImage::StretchedFrame() {
     const QImage& source = picture_.Image();
     if (source.size() == size() || width() <= 0 || height() <= 0) return source;
     if (frame_.size() != size() || frameSource_ != source.cacheKey()) {
-        frame_ = source.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // Bilinear, as a smooth paint of the picture would look; it runs on this thread alone,
+        // so its time does not depend on the other work of the machine. The frame's memory is
+        // kept for the next picture of the same size.
+        if (frame_.size() != size()) frame_ = QImage(size(), QImage::Format_RGB32);
+        QPainter p(&frame_);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(frame_.rect(), source);
         frameSource_ = source.cacheKey();
     }
     return frame_;
