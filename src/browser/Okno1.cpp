@@ -460,13 +460,13 @@ void THlavni::ShowPromotionalScreen() {
 
 void THlavni::BuildChrome() {
     using browser::TImageButton;
-    struct Spec {
+    struct ButtonPlace {
         TImageButton** field;
         int left;
         bool right;
         const char* hint;
     };
-    const Spec specs[] = {
+    const ButtonPlace places[] = {
         {&zpet, 1, false, "Zpět"},
         {&vpred, 43, false, "Vpřed"},
         {&cela, 84, false, "Celá obrazovka"},
@@ -477,12 +477,12 @@ void THlavni::BuildChrome() {
         {&maximize, 516, true, "Maximalizovat"},
         {&exit, 560, true, "Zavřít"},
     };
-    for (const Spec& spec : specs) {
-        auto* button = new TImageButton(Panel1, spec.left, spec.right, QString::fromUtf8(spec.hint));
+    for (const ButtonPlace& place : places) {
+        auto* button = new TImageButton(Panel1, place.left, place.right, QString::fromUtf8(place.hint));
         button->OnMouseMove = [this](TImageButton* b) { ImMouseMove(b); };
         button->OnMouseDown = [this](TImageButton* b) { ImMouseDown(b); };
         button->OnClick = [this](TImageButton* b) { ImOnClick(b); };
-        *spec.field = button;
+        *place.field = button;
     }
 
     Label1 = new QLabel(QString::fromLatin1(TSplashScreen::kMakerAddress), dole);
