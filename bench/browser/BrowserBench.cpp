@@ -15,7 +15,7 @@
 #include "platform/JpegImage.h"
 #include "platform/PictureFormats.h"
 
-#include <jpeglib.h>
+#include "../support/JpegBench.h"
 
 namespace {
 
@@ -39,25 +39,11 @@ void BM_BrowserBareDecode(benchmark::State& state) {
         state.SkipWithError("no 1600x1200 album picture next to the program");
         return;
     }
-    std::vector<uint8_t> row;
+    std::vector<unsigned char> row;
     for (auto _ : state) {
-        jpeg_decompress_struct d;
-        jpeg_error_mgr err;
-        d.err = jpeg_std_error(&err);
-        jpeg_create_decompress(&d);
-        jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(data.constData()),
-                     static_cast<unsigned long>(data.size()));
-        jpeg_read_header(&d, TRUE);
-        d.out_color_space = JCS_EXT_BGRX;
-        jpeg_start_decompress(&d);
-        row.resize(size_t(d.output_width) * 4);
-        while (d.output_scanline < d.output_height) {
-            JSAMPROW r = row.data();
-            jpeg_read_scanlines(&d, &r, 1);
-        }
+        benchjpeg::BareDecode(reinterpret_cast<const unsigned char*>(data.constData()),
+                              size_t(data.size()), row);
         benchmark::DoNotOptimize(row.data());
-        jpeg_finish_decompress(&d);
-        jpeg_destroy_decompress(&d);
     }
 }
 BENCHMARK(BM_BrowserBareDecode)->Arg(1600)->Unit(benchmark::kMillisecond);

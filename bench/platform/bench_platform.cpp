@@ -11,11 +11,11 @@
 #include "platform/Bitmap.h"
 #include "platform/JpegImage.h"
 
-#include <jpeglib.h>
+#include "../support/JpegBench.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using benchjpeg::Bytes;
 
 // A photo-like picture: smooth gradients, noise and a few hard-edged shapes, encoded at
 // quality 90 with 4:2:0 chroma, as a camera or an editor would write it.
@@ -41,29 +41,7 @@ Bytes MakePhoto(int width, int height) {
             p[2] = uint8_t(std::clamp(b + noise(), 0, 255));
         }
     }
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&c, &out, &outSize);
-    c.image_width = width;
-    c.image_height = height;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW row = &rgb[size_t(c.next_scanline) * width * 3];
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    Bytes bytes(out, out + outSize);
-    std::free(out);
-    return bytes;
+    return benchjpeg::EncodeRgb(rgb.data(), width, height);
 }
 
 const Bytes& Photo(int width) {
@@ -77,22 +55,8 @@ void BM_BareDecode(benchmark::State& state) {
     const Bytes& data = Photo(int(state.range(0)));
     std::vector<uint8_t> row;
     for (auto _ : state) {
-        jpeg_decompress_struct d;
-        jpeg_error_mgr err;
-        d.err = jpeg_std_error(&err);
-        jpeg_create_decompress(&d);
-        jpeg_mem_src(&d, data.data(), static_cast<unsigned long>(data.size()));
-        jpeg_read_header(&d, TRUE);
-        d.out_color_space = JCS_EXT_BGRX;  // the same 32-bit output our decoder asks for
-        jpeg_start_decompress(&d);
-        row.resize(size_t(d.output_width) * 4);
-        while (d.output_scanline < d.output_height) {
-            JSAMPROW r = row.data();
-            jpeg_read_scanlines(&d, &r, 1);
-        }
+        benchjpeg::BareDecode(data.data(), data.size(), row);
         benchmark::DoNotOptimize(row.data());
-        jpeg_finish_decompress(&d);
-        jpeg_destroy_decompress(&d);
     }
     state.counters["px"] = double(state.range(0)) * double(state.range(0) * 3 / 4);
 }

@@ -2,7 +2,6 @@
 // building a board (decode included, as the game window does it), one drag step, a full
 // redraw, and outline generation.
 #include <benchmark/benchmark.h>
-#include <jpeglib.h>
 
 #include <cstdio>
 #include <memory>
@@ -17,9 +16,11 @@
 #include "puzzle/Outlines.h"
 #include "puzzle/Puzzle.h"
 
+#include "../support/JpegBench.h"
+
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using benchjpeg::Bytes;
 
 // A photo-like 1024x768 picture (smooth shading plus fine texture), encoded at quality 90.
 const Bytes& TestJpeg() {
@@ -36,51 +37,9 @@ const Bytes& TestJpeg() {
                 p[1] = static_cast<unsigned char>((y * 255 / h + (x ^ y) % 16) & 0xFF);
                 p[2] = static_cast<unsigned char>(((x + y) * 255 / (w + h) + n * 2) & 0xFF);
             }
-        jpeg_compress_struct c{};
-        jpeg_error_mgr err{};
-        c.err = jpeg_std_error(&err);
-        jpeg_create_compress(&c);
-        unsigned char* out = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&c, &out, &size);
-        c.image_width = w;
-        c.image_height = h;
-        c.input_components = 3;
-        c.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&c);
-        jpeg_set_quality(&c, 90, TRUE);
-        jpeg_start_compress(&c, TRUE);
-        while (c.next_scanline < c.image_height) {
-            JSAMPROW row = &rgb[size_t(c.next_scanline) * w * 3];
-            jpeg_write_scanlines(&c, &row, 1);
-        }
-        jpeg_finish_compress(&c);
-        jpeg_destroy_compress(&c);
-        Bytes bytes(out, out + size);
-        std::free(out);
-        return bytes;
+        return benchjpeg::EncodeRgb(rgb.data(), w, h);
     }();
     return data;
-}
-
-// Decodes straight into 32-bit rows (0xFFRRGGBB) of `rows`, which the caller sizes.
-void DecodeInto(const Bytes& jpeg, unsigned char* pixels, size_t stride, int* width, int* height) {
-    jpeg_decompress_struct d{};
-    jpeg_error_mgr err{};
-    d.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, jpeg.data(), jpeg.size());
-    jpeg_read_header(&d, TRUE);
-    d.out_color_space = JCS_EXT_BGRX;
-    jpeg_start_decompress(&d);
-    *width = int(d.output_width);
-    *height = int(d.output_height);
-    while (d.output_scanline < d.output_height) {
-        JSAMPROW row = pixels + size_t(d.output_scanline) * stride;
-        jpeg_read_scanlines(&d, &row, 1);
-    }
-    jpeg_finish_decompress(&d);
-    jpeg_destroy_decompress(&d);
 }
 
 // The window decodes the picture into a fresh bitmap through the platform's decoder.
@@ -118,10 +77,10 @@ struct Quiet {
 
 void BM_PuzzleBareDecode(benchmark::State& state) {
     const Bytes& jpeg = TestJpeg();
+    // The whole picture into one buffer, as a decoder that keeps the picture does.
     std::vector<unsigned char> pixels(size_t(1024) * 768 * 4);
     for (auto _ : state) {
-        int w, h;
-        DecodeInto(jpeg, pixels.data(), 1024 * 4, &w, &h);
+        benchjpeg::BareDecode(jpeg.data(), jpeg.size(), pixels, 1024 * 4);
         benchmark::DoNotOptimize(pixels.data());
     }
 }
