@@ -48,7 +48,7 @@ int RunProgram(int& argc, char** argv) {
     plat::Application app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kTitle));
     // Only now, with the title set, can a later copy find this one.
-    guard.Listen([] {
+    guard.Listen([](const plat::RestoreRequest&) {
         if (Hlavni) RestoreWindow(*Hlavni);
     });
     return RunMainWindow([] { return std::make_unique<THlavni>(); });

@@ -1,15 +1,44 @@
 #include "SingleInstance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace plat {
 
 namespace {
+
 constexpr char kRestore[] = "restore\n";
+
+// The folder opened without following a final symbolic link, so that what is checked is what
+// is used; -1 unless it is private.
+int OpenPrivateFolder(const QString& path) {
+    if (!QDir::isAbsolutePath(path)) return -1;
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 077) == 0) {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+}  // namespace
+
+QByteArray RestoreRequest::Encode() const { return kRestore; }
+
+std::optional<RestoreRequest> RestoreRequest::Decode(const QByteArray& line) {
+    if (line.size() > kMaxLength || line != kRestore) return std::nullopt;
+    return RestoreRequest{};
 }
 
 SingleInstance::SingleInstance(const QString& lockName, const QString& className,
@@ -18,40 +47,54 @@ SingleInstance::SingleInstance(const QString& lockName, const QString& className
       lockName_(lockName),
       serverName_(className + QLatin1Char('-') + title) {}
 
-SingleInstance::~SingleInstance() = default;
+// Closing the descriptor releases the lock. The file itself stays: removing it would let a
+// copy that opened it just before lock a file no later copy can see.
+SingleInstance::~SingleInstance() {
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
 
 QString SingleInstance::LockPath() const { return folder_ + QLatin1Char('/') + lockName_; }
 QString SingleInstance::ServerPath() const { return folder_ + QLatin1Char('/') + serverName_; }
 
 bool SingleInstance::IsPrivateFolder(const QString& path) {
-    if (path.isEmpty()) return false;
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+    const int fd = OpenPrivateFolder(path);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+QString SingleInstance::ChooseFolder(const QString& runtimeDir, const QString& fallback) {
+    if (IsPrivateFolder(runtimeDir)) return QDir::cleanPath(runtimeDir);
+    if (!QDir::isAbsolutePath(fallback)) return {};
+    ::mkdir(QFile::encodeName(fallback).constData(), 0700);  // fails harmlessly when it exists
+    return IsPrivateFolder(fallback) ? QDir::cleanPath(fallback) : QString();
 }
 
 QString SingleInstance::RuntimeFolder() {
-    // writableLocation may answer an empty string, which is no path at all.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (IsPrivateFolder(runtime)) return runtime;
-    const QString own = QStringLiteral("/tmp/prohlizec-%1").arg(::getuid());
-    ::mkdir(QFile::encodeName(own).constData(), 0700);  // fails harmlessly when it exists
-    return IsPrivateFolder(own) ? own : QString();
+    return ChooseFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                        QStringLiteral("/tmp/prohlizec-%1").arg(::geteuid()));
 }
 
 SingleInstance::Guard SingleInstance::Acquire() {
-    if (!IsPrivateFolder(folder_)) return Guard::None;
-    lock_ = std::make_unique<QLockFile>(LockPath());
-    // Never stale by age; a lock whose process is gone is stale and removed by tryLock.
-    lock_->setStaleLockTime(0);
-    if (lock_->tryLock(0)) return Guard::First;
-    const auto error = lock_->error();
-    lock_.reset();
-    return error == QLockFile::LockFailedError ? Guard::Running : Guard::None;
+    if (lockFd_ >= 0) return Guard::First;
+    const int dir = OpenPrivateFolder(folder_);
+    if (dir < 0) return Guard::None;
+    // Close-on-exec: a program we start (a web browser) must not keep our lock alive.
+    const int fd = ::openat(dir, QFile::encodeName(lockName_).constData(),
+                            O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    ::close(dir);
+    if (fd < 0) return Guard::None;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        lockFd_ = fd;
+        return Guard::First;
+    }
+    const int error = errno;
+    ::close(fd);
+    return error == EWOULDBLOCK ? Guard::Running : Guard::None;
 }
 
-bool SingleInstance::Listen(std::function<void()> onRestore) {
-    if (!lock_) return false;
+bool SingleInstance::Listen(std::function<void(const RestoreRequest&)> onRestore) {
+    if (lockFd_ < 0) return false;
     onRestore_ = std::move(onRestore);
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
@@ -63,23 +106,30 @@ bool SingleInstance::Listen(std::function<void()> onRestore) {
     }
     connect(server_.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
+            // Qt buffers no more than one request, whatever the peer sends.
+            socket->setReadBufferSize(RestoreRequest::kMaxLength);
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                while (socket->canReadLine()) {
-                    if (socket->readLine() == kRestore && onRestore_) onRestore_();
+                if (!socket->canReadLine()) {
+                    if (socket->bytesAvailable() >= RestoreRequest::kMaxLength) socket->abort();
+                    return;
                 }
+                const QByteArray line = socket->readLine(RestoreRequest::kMaxLength + 1);
+                socket->disconnectFromServer();  // one request per connection
+                const auto request = RestoreRequest::Decode(line);
+                if (request && onRestore_) onRestore_(*request);
             });
         }
     });
     return true;
 }
 
-bool SingleInstance::NotifyRunning(int timeoutMs) {
+bool SingleInstance::NotifyRunning(const RestoreRequest& request, int timeoutMs) {
     if (!IsPrivateFolder(folder_)) return false;
     QLocalSocket socket;
     socket.connectToServer(ServerPath());
     if (!socket.waitForConnected(timeoutMs)) return false;
-    socket.write(kRestore);
+    socket.write(request.Encode());
     const bool sent = socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);

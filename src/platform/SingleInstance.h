@@ -1,19 +1,31 @@
 #pragma once
-// One copy of the program per user session. The first copy holds a lock file; a later copy
-// finds the running one through a local server and asks it to come forward.
+// One copy of the program per user session. The first copy holds an flock on a lock file; a
+// later copy finds the running one through a local server and asks it to come forward.
 //
-// Both live in a folder only the user can enter (the runtime directory, or a 0700 folder of our
-// own under /tmp), so no other user can squat the names or receive our messages. The lock is a
-// QLockFile: taking it is atomic (two copies started together give one primary), and a lock left
-// by a killed process is recognised as stale and taken over at once.
+// Both live in one folder only the user can enter (the runtime directory, or a 0700 folder of our
+// own under /tmp), so no other user can squat the names or receive our messages. The kernel drops
+// an flock when the process holding it ends, however it ends (kill -9 too), so a lock is never
+// stale and nothing guesses from process ids or host names. Taking it is atomic: two copies
+// started together give one first copy.
+#include <QByteArray>
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace plat {
+
+// What a later copy asks of the running one: one line, sent once per connection.
+struct RestoreRequest {
+    // With its newline. The running copy cuts off a peer that sends more without one.
+    static constexpr int kMaxLength = 256;
+
+    QByteArray Encode() const;
+    // The request `line` (ending in its newline) carries; empty when it is no well-formed request.
+    static std::optional<RestoreRequest> Decode(const QByteArray& line);
+};
 
 class SingleInstance : public QObject {
 public:
@@ -29,29 +41,32 @@ public:
     ~SingleInstance() override;
 
     Guard Acquire();
-    // First copy: accept requests; `onRestore` runs (in the event loop) for every "restore".
+    // First copy: accept requests; `onRestore` runs (in the event loop) for every valid request.
     // Call it only once the application title is set.
-    bool Listen(std::function<void()> onRestore);
+    bool Listen(std::function<void(const RestoreRequest&)> onRestore);
     // Later copy: ask the running one to restore itself. False when no running copy listens.
-    bool NotifyRunning(int timeoutMs = 2000);
+    bool NotifyRunning(const RestoreRequest& request = {}, int timeoutMs = 2000);
 
     QString ServerPath() const;
     QString LockPath() const;
 
-    // The user's runtime directory when it exists with mode 0700 and belongs to the user;
-    // else /tmp/prohlizec-<uid>, made 0700 if missing and checked the same way (owner, mode,
-    // not a symbolic link). Empty when no such private folder can be had.
+    // ChooseFolder for this process: $XDG_RUNTIME_DIR, else /tmp/prohlizec-<uid>.
     static QString RuntimeFolder();
-    // The check applied to both candidates.
+    // `runtimeDir` when it is an absolute path to a private folder (a relative value is invalid
+    // and ignored, as the base-directory rules say); else `fallback`, made 0700 when missing,
+    // when that is private; else empty: no private folder can be had.
+    static QString ChooseFolder(const QString& runtimeDir, const QString& fallback);
+    // An absolute path to a folder (not a symbolic link) owned by the user, with mode 0700 or
+    // stricter.
     static bool IsPrivateFolder(const QString& path);
 
 private:
     QString folder_;
     QString lockName_;
     QString serverName_;
-    std::unique_ptr<QLockFile> lock_;
+    int lockFd_ = -1;
     std::unique_ptr<QLocalServer> server_;
-    std::function<void()> onRestore_;
+    std::function<void(const RestoreRequest&)> onRestore_;
 };
 
 }  // namespace plat

@@ -3,20 +3,41 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
+#include <QLocalSocket>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/SingleInstance.h"
 
+using plat::RestoreRequest;
 using plat::SingleInstance;
 using Guard = SingleInstance::Guard;
 
 namespace {
+
+void MakeFolder(const QString& path, mode_t mode) {
+    ASSERT_TRUE(QDir().mkpath(path));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+mode_t Mode(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    return st.st_mode & 07777;
+}
+
+template <typename Condition>
+bool WaitFor(Condition done, int ms = 5000) {
+    for (int waited = 0; !done() && waited < ms; waited += 10) QTest::qWait(10);
+    return done();
+}
 
 class SingleInstanceTest : public ::testing::Test {
 protected:
@@ -34,14 +55,13 @@ TEST_F(SingleInstanceTest, SecondCopyReachesTheFirstAndAsksItToRestore) {
     auto first = Make();
     ASSERT_EQ(first.Acquire(), Guard::First);
     int restores = 0;
-    ASSERT_TRUE(first.Listen([&] { ++restores; }));
+    ASSERT_TRUE(first.Listen([&](const RestoreRequest&) { ++restores; }));
     EXPECT_TRUE(QFileInfo(first.ServerPath()).absolutePath() == dir.path());
 
     auto second = Make();
     EXPECT_EQ(second.Acquire(), Guard::Running);
     EXPECT_TRUE(second.NotifyRunning());
-    for (int i = 0; i < 100 && restores == 0; ++i) QTest::qWait(10);
-    EXPECT_EQ(restores, 1);
+    EXPECT_TRUE(WaitFor([&] { return restores == 1; }));
 }
 
 TEST_F(SingleInstanceTest, ACopyThatDoesNotListenYetIsNotFound) {
@@ -49,7 +69,7 @@ TEST_F(SingleInstanceTest, ACopyThatDoesNotListenYetIsNotFound) {
     ASSERT_EQ(first.Acquire(), Guard::First);
     auto second = Make();
     EXPECT_EQ(second.Acquire(), Guard::Running);
-    EXPECT_FALSE(second.NotifyRunning(200));
+    EXPECT_FALSE(second.NotifyRunning({}, 200));
 }
 
 TEST_F(SingleInstanceTest, TheGuardEndsWithItsOwner) {
@@ -63,41 +83,146 @@ TEST_F(SingleInstanceTest, TheGuardEndsWithItsOwner) {
     EXPECT_TRUE(next.Listen({}));
 }
 
-TEST_F(SingleInstanceTest, ALockLeftByAKilledCopyIsTakenOverAtOnce) {
-    const QByteArray lockPath = QFile::encodeName(dir.path() + "/MujMutex");
+// The lock belongs to a live process and to nothing else: what a lock file says (a process id
+// now used by a live process of the same name, another host) does not matter.
+TEST_F(SingleInstanceTest, ALeftoverLockFileNeverBlocks) {
+    const QString host = QSysInfo::machineHostName();
+    const QString self = QCoreApplication::applicationName();
+    const QString contents[] = {
+        QStringLiteral("%1\n%2\n%3\n").arg(::getpid()).arg(self, host),  // pid reused by a live copy
+        QStringLiteral("4242\nprohlizec\nanother-host\n"),
+        QString(),
+    };
+    for (const QString& content : contents) {
+        SCOPED_TRACE(content.toStdString());
+        QFile file(dir.path() + "/MujMutex");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content.toUtf8());
+        file.close();
+        auto next = Make();
+        EXPECT_EQ(next.Acquire(), Guard::First);
+    }
+}
+
+TEST_F(SingleInstanceTest, ALiveHolderBlocksUntilItIsKilled) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        QLockFile lock(QFile::decodeName(lockPath));
-        const bool locked = lock.tryLock(0);
-        ::_exit(locked ? 0 : 1);  // dies holding the lock, as after kill -9
+        auto held = Make();
+        const char answer = held.Acquire() == Guard::First ? '1' : '0';
+        (void)!::write(ready[1], &answer, 1);
+        for (;;) ::pause();  // holds the lock until killed
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_TRUE(QFile::exists(QFile::decodeName(lockPath)));
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(answer, '1');
 
+    auto blocked = Make();
+    EXPECT_EQ(blocked.Acquire(), Guard::Running);
+
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
     auto next = Make();
     EXPECT_EQ(next.Acquire(), Guard::First);
 }
 
+TEST_F(SingleInstanceTest, AProgramTheFirstCopyStartedDoesNotKeepTheLock) {
+    QProcess browser;  // as a web browser opened from the window outlives it
+    {
+        auto first = Make();
+        ASSERT_EQ(first.Acquire(), Guard::First);
+        browser.start("sleep", {"60"});
+        ASSERT_TRUE(browser.waitForStarted());
+    }
+    auto next = Make();
+    EXPECT_EQ(next.Acquire(), Guard::First);
+    browser.kill();
+    browser.waitForFinished();
+}
+
+TEST_F(SingleInstanceTest, OnlyAWellFormedShortRequestIsActedOn) {
+    auto first = Make();
+    ASSERT_EQ(first.Acquire(), Guard::First);
+    int restores = 0;
+    ASSERT_TRUE(first.Listen([&](const RestoreRequest&) { ++restores; }));
+
+    struct Case {
+        const char* name;
+        std::vector<QByteArray> pieces;  // written one after another
+        int restores;
+    };
+    const Case cases[] = {
+        {"request", {RestoreRequest{}.Encode()}, 1},
+        {"request in two pieces", {"rest", "ore\n"}, 1},
+        {"unknown", {"raise\n"}, 0},
+        {"request with trailing bytes", {"restore now\n"}, 0},
+        {"flood without a newline", {QByteArray(1 << 20, 'x')}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restores = 0;
+        QLocalSocket peer;
+        peer.connectToServer(first.ServerPath());
+        ASSERT_TRUE(peer.waitForConnected(2000));
+        for (const QByteArray& piece : c.pieces) {
+            peer.write(piece);
+            QTest::qWait(20);
+        }
+        // The running copy ends every connection: after one line, or once a line runs too long.
+        EXPECT_TRUE(WaitFor([&] { return peer.state() == QLocalSocket::UnconnectedState; }));
+        QTest::qWait(20);
+        EXPECT_EQ(restores, c.restores);
+    }
+}
+
 TEST_F(SingleInstanceTest, FoldersOthersCanEnterAreNotUsed) {
-    EXPECT_TRUE(SingleInstance::IsPrivateFolder(dir.path()));
-    EXPECT_FALSE(SingleInstance::IsPrivateFolder(QString()));
-    EXPECT_FALSE(SingleInstance::IsPrivateFolder(dir.path() + "/missing"));
+    const QString base = dir.path();
+    MakeFolder(base + "/private", 0700);
+    MakeFolder(base + "/open", 0755);
+    MakeFolder(base + "/fallback-open", 0755);
+    ASSERT_TRUE(QFile::link(base + "/private", base + "/link"));
+    ASSERT_TRUE(QFile::link(base + "/private", base + "/fallback-link"));
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        MakeFolder(base + "/fallback-other", 0700);
+        ASSERT_EQ(::chown(QFile::encodeName(base + "/fallback-other").constData(), 65534, 65534), 0);
+    }
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(base));
 
-    const QString link = dir.path() + "/link";
-    ASSERT_TRUE(QFile::link(dir.path(), link));
-    EXPECT_FALSE(SingleInstance::IsPrivateFolder(link));
+    struct Case {
+        QString runtimeDir, fallback, chosen;
+    };
+    const QString fresh = base + "/fresh";
+    const Case cases[] = {
+        {base + "/private", fresh, base + "/private"},
+        {"private", fresh, fresh},  // relative: ignored though it names a private folder
+        {"", fresh, fresh},
+        {base + "/open", fresh, fresh},
+        {base + "/link", fresh, fresh},
+        {base + "/missing", fresh, fresh},
+        {"", base + "/fallback-open", ""},
+        {"", base + "/fallback-link", ""},
+        {"", "fallback-relative", ""},
+        {"", root ? base + "/fallback-other" : base + "/fallback-open", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(("runtime " + c.runtimeDir + ", fallback " + c.fallback).toStdString());
+        EXPECT_EQ(SingleInstance::ChooseFolder(c.runtimeDir, c.fallback).toStdString(), c.chosen.toStdString());
+    }
+    EXPECT_EQ(Mode(fresh), 0700u);
+    EXPECT_FALSE(QFileInfo::exists(base + "/fallback-relative"));
+    QDir::setCurrent(cwd);
 
-    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-    EXPECT_FALSE(SingleInstance::IsPrivateFolder(dir.path()));
-    auto open = Make();
-    EXPECT_EQ(open.Acquire(), Guard::None);  // runs without a guard rather than in the open
-    EXPECT_FALSE(open.NotifyRunning(100));
-
-    const QString runtime = SingleInstance::RuntimeFolder();
-    EXPECT_TRUE(runtime.isEmpty() || SingleInstance::IsPrivateFolder(runtime));
+    // A guard given a folder others can enter runs without a guard rather than in the open.
+    SingleInstance open("MujMutex", "TApplication", "Prohlizec", base + "/open");
+    EXPECT_EQ(open.Acquire(), Guard::None);
+    EXPECT_FALSE(open.NotifyRunning({}, 100));
+    EXPECT_FALSE(QFileInfo::exists(base + "/open/MujMutex"));
 }
 
 int main(int argc, char** argv) {
