@@ -1,22 +1,39 @@
 #include "JpegImage.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "Errors.h"
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace plat {
 
 namespace {
 
-enum class Failure { None, Corrupt, TooLarge };
+enum class Failure { None, Corrupt, TooLarge, Unreadable };
+
+// Reads a file in chunks as libjpeg asks for them, so no more than one chunk of it is ever in
+// memory, and never more than `remaining` bytes of it (a file that grows while it is read).
+struct FileSource {
+    static constexpr size_t kChunk = 64 * 1024;
+    jpeg_source_mgr pub;
+    int fd;
+    int64_t remaining;
+    bool started;  // some bytes were read
+    JOCTET chunk[kChunk];
+};
 
 // Everything libjpeg touches lives in this plain struct. No object with a destructor is alive
 // in a frame between setjmp and longjmp: the jump skips destructors, so only the two small
@@ -27,12 +44,37 @@ struct JpegDecoder {
     jpeg_progress_mgr progress;
     std::jmp_buf jump;
     Failure failure;
+    const JpegLimits* limits;
     JDIMENSION headerWidth, headerHeight;  // for the message; libjpeg's copy dies with it
+    // The input: a file source, or bytes in memory.
+    FileSource* file;
+    const uint8_t* data;
+    size_t size;
 };
 
 [[noreturn]] void ErrorExit(j_common_ptr cinfo) {
     auto* d = reinterpret_cast<JpegDecoder*>(cinfo->client_data);
-    if (d->failure == Failure::None) d->failure = Failure::Corrupt;
+    if (d->failure == Failure::None) {
+        switch (cinfo->err->msg_code) {
+            // libjpeg's own size and memory limits: a picture too big, not a damaged one.
+            case JERR_IMAGE_TOO_BIG:
+            case JERR_WIDTH_OVERFLOW:
+            case JERR_NO_BACKING_STORE:
+            case JERR_OUT_OF_MEMORY:
+                d->failure = Failure::TooLarge;
+                break;
+            case JERR_FILE_READ:
+                d->failure = Failure::Unreadable;
+                break;
+            default:
+                d->failure = Failure::Corrupt;
+        }
+    }
+    if (cinfo->is_decompressor) {
+        const auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+        d->headerWidth = dinfo->image_width;
+        d->headerHeight = dinfo->image_height;
+    }
     std::longjmp(d->jump, 1);
 }
 
@@ -45,27 +87,85 @@ void OutputMessage(j_common_ptr) {}
 void ProgressMonitor(j_common_ptr cinfo) {
     if (!cinfo->is_decompressor) return;
     auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (dinfo->input_scan_number > JpegLimits::kMaxProgressiveScans) ErrorExit(cinfo);
+    const auto* d = reinterpret_cast<const JpegDecoder*>(cinfo->client_data);
+    if (dinfo->input_scan_number > d->limits->maxProgressiveScans) ErrorExit(cinfo);
+}
+
+void InitFileSource(j_decompress_ptr) {}
+void TermFileSource(j_decompress_ptr) {}
+
+boolean FillFromFile(j_decompress_ptr cinfo) {
+    auto* src = reinterpret_cast<FileSource*>(cinfo->src);
+    ssize_t n = 0;
+    if (src->remaining > 0) {
+        const size_t want = size_t(std::min<int64_t>(src->remaining, FileSource::kChunk));
+        do n = ::read(src->fd, src->chunk, want);
+        while (n < 0 && errno == EINTR);
+    }
+    if (n < 0) ERREXIT(cinfo, JERR_FILE_READ);
+    if (n == 0) {
+        if (!src->started) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        // The end came early: hand libjpeg an end marker, as its own sources do, and it pads
+        // what is missing.
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->chunk[0] = 0xFF;
+        src->chunk[1] = JPEG_EOI;
+        n = 2;
+    } else {
+        src->remaining -= n;
+        src->started = true;
+    }
+    src->pub.next_input_byte = src->chunk;
+    src->pub.bytes_in_buffer = size_t(n);
+    return TRUE;
+}
+
+void SkipInFile(j_decompress_ptr cinfo, long count) {
+    auto* src = reinterpret_cast<FileSource*>(cinfo->src);
+    if (count <= 0) return;
+    while (size_t(count) > src->pub.bytes_in_buffer) {
+        count -= long(src->pub.bytes_in_buffer);
+        FillFromFile(cinfo);
+    }
+    src->pub.next_input_byte += count;
+    src->pub.bytes_in_buffer -= size_t(count);
+}
+
+void InstallSource(JpegDecoder* d) {
+    if (!d->file) {
+        jpeg_mem_src(&d->cinfo, d->data, static_cast<unsigned long>(d->size));
+        return;
+    }
+    FileSource* src = d->file;
+    src->pub.init_source = InitFileSource;
+    src->pub.fill_input_buffer = FillFromFile;
+    src->pub.skip_input_data = SkipInFile;
+    src->pub.resync_to_restart = jpeg_resync_to_restart;
+    src->pub.term_source = TermFileSource;
+    src->pub.bytes_in_buffer = 0;
+    src->pub.next_input_byte = nullptr;
+    d->cinfo.src = &src->pub;
 }
 
 // Reads the header and prepares decompression into 32-bit pixels. Returns false on failure,
 // with the decoder destroyed.
-bool ReadHeader(JpegDecoder* d, const uint8_t* data, size_t size) {
+bool ReadHeader(JpegDecoder* d) {
     if (setjmp(d->jump)) {
         jpeg_destroy_decompress(&d->cinfo);
         return false;
     }
     jpeg_create_decompress(&d->cinfo);
     d->cinfo.client_data = d;
-    d->cinfo.mem->max_memory_to_use = JpegLimits::kMaxDecoderMemory;
+    d->cinfo.mem->max_memory_to_use = long(d->limits->MaxDecoderMemory());
     d->cinfo.progress = &d->progress;
-    jpeg_mem_src(&d->cinfo, data, static_cast<unsigned long>(size));
+    InstallSource(d);
     jpeg_read_header(&d->cinfo, TRUE);
     // Refuse absurd sizes before libjpeg or we allocate anything for the picture.
     d->headerWidth = d->cinfo.image_width;
     d->headerHeight = d->cinfo.image_height;
     const int64_t w = d->headerWidth, h = d->headerHeight;
-    if (w > JpegLimits::kMaxSide || h > JpegLimits::kMaxSide || w * h > JpegLimits::kMaxPixels) {
+    const JpegLimits& limits = *d->limits;
+    if (w > limits.maxSide || h > limits.maxSide || w * h > limits.maxPixels) {
         d->failure = Failure::TooLarge;
         ErrorExit(reinterpret_cast<j_common_ptr>(&d->cinfo));
     }
@@ -89,8 +189,8 @@ bool ReadRows(JpegDecoder* d, uint8_t* pixels, size_t stride, uint8_t* cmykRow) 
     while (d->cinfo.output_scanline < d->cinfo.output_height) {
         uint8_t* out = pixels + size_t(d->cinfo.output_scanline) * stride;
         JSAMPROW row = cmyk ? cmykRow : out;
-        // A memory source never suspends; a truncated stream is padded by libjpeg, so every
-        // call yields a row. Zero would mean no progress: stop rather than spin.
+        // Neither source suspends; a truncated stream is padded by libjpeg, so every call
+        // yields a row. Zero would mean no progress: stop rather than spin.
         if (jpeg_read_scanlines(&d->cinfo, &row, 1) != 1) break;
         if (cmyk) {
             for (JDIMENSION x = 0; x < width; ++x) {
@@ -111,18 +211,29 @@ bool ReadRows(JpegDecoder* d, uint8_t* pixels, size_t stride, uint8_t* cmykRow) 
 
 const char* const kCorrupt = "Poškozený nebo nepodporovaný obrázek JPEG";
 
-[[noreturn]] void ThrowFailure(const JpegDecoder& d) {
-    if (d.failure == Failure::TooLarge) {
-        throw ImageError(QStringLiteral("Obrázek je příliš velký (%1×%2)")
-                             .arg(d.headerWidth)
-                             .arg(d.headerHeight)
-                             .toStdString());
-    }
-    throw ImageError(kCorrupt);
+QString TooLargeMessage(JDIMENSION width, JDIMENSION height) {
+    return QStringLiteral("Obrázek je příliš velký (%1×%2)").arg(width).arg(height);
 }
 
-void InitDecoder(JpegDecoder* d) {
+FileError Unreadable(const QString& path) {
+    return FileError(QStringLiteral("Soubor nelze přečíst: %1").arg(path).toStdString());
+}
+
+// `path` names the file for a read failure.
+[[noreturn]] void ThrowFailure(const JpegDecoder& d, const QString& path = {}) {
+    switch (d.failure) {
+        case Failure::TooLarge:
+            throw ImageError(TooLargeMessage(d.headerWidth, d.headerHeight).toStdString());
+        case Failure::Unreadable:
+            throw Unreadable(path);
+        default:
+            throw ImageError(kCorrupt);
+    }
+}
+
+void InitDecoder(JpegDecoder* d, const JpegLimits& limits) {
     std::memset(d, 0, sizeof *d);
+    d->limits = &limits;
     d->cinfo.err = jpeg_std_error(&d->err);
     d->err.error_exit = ErrorExit;
     d->err.emit_message = EmitMessage;
@@ -131,13 +242,9 @@ void InitDecoder(JpegDecoder* d) {
     d->cinfo.client_data = d;  // jpeg_create_decompress keeps err and client_data
 }
 
-}  // namespace
-
-Bitmap DecodeJpeg(const uint8_t* data, size_t size) {
-    if (data == nullptr || size == 0) throw ImageError(kCorrupt);
-    JpegDecoder d;
-    InitDecoder(&d);
-    if (!ReadHeader(&d, data, size)) ThrowFailure(d);
+// Decodes from the input set in `d`; `path` names a file input in messages.
+Bitmap Decode(JpegDecoder& d, const QString& path = {}) {
+    if (!ReadHeader(&d)) ThrowFailure(d, path);
 
     const int width = int(d.cinfo.output_width);
     const int height = int(d.cinfo.output_height);
@@ -151,23 +258,54 @@ Bitmap DecodeJpeg(const uint8_t* data, size_t size) {
     }
     if (image.isNull()) {
         jpeg_destroy_decompress(&d.cinfo);
-        throw ImageError(QStringLiteral("Obrázek je příliš velký (%1×%2)").arg(width).arg(height).toStdString());
+        throw ImageError(TooLargeMessage(width, height).toStdString());
     }
     // libjpeg-turbo writes 0xFF into the X byte of BGRX, which is RGB32's alpha.
-    if (!ReadRows(&d, image.bits(), size_t(image.bytesPerLine()), cmykRow.data())) ThrowFailure(d);
+    if (!ReadRows(&d, image.bits(), size_t(image.bytesPerLine()), cmykRow.data())) ThrowFailure(d, path);
     return Bitmap(std::move(image));
 }
 
-Bitmap DecodeJpegFile(const QString& path) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        throw FileError(QStringLiteral("Soubor nelze přečíst: %1").arg(path).toStdString());
+// Closes the file however the decode ends.
+struct FileHandle {
+    int fd = -1;
+    ~FileHandle() {
+        if (fd >= 0) ::close(fd);
     }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw FileError(QStringLiteral("Soubor nelze přečíst: %1").arg(path).toStdString());
+};
+
+}  // namespace
+
+Bitmap DecodeJpeg(const uint8_t* data, size_t size, const JpegLimits& limits) {
+    if (data == nullptr || size == 0) throw ImageError(kCorrupt);
+    JpegDecoder d;
+    InitDecoder(&d, limits);
+    d.data = data;
+    d.size = size;
+    return Decode(d);
+}
+
+Bitmap DecodeJpegFile(const QString& path) { return DecodeJpegFile(path, JpegLimits{}); }
+
+Bitmap DecodeJpegFile(const QString& path, const JpegLimits& limits) {
+    const QByteArray name = QFile::encodeName(path);
+    // The type is checked before opening: opening a pipe waits for a writer, and a device may
+    // act on being opened. Non-blocking, in case it was swapped for one since; fstat decides.
+    struct stat st {};
+    if (name.isEmpty() || ::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) throw Unreadable(path);
+    FileHandle file;
+    file.fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) throw Unreadable(path);
+    if (st.st_size > limits.MaxFileBytes()) {
+        throw ImageError(QStringLiteral("Soubor je na obrázek příliš velký: %1").arg(path).toStdString());
     }
-    return DecodeJpeg(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()));
+
+    auto source = std::make_unique<FileSource>();
+    source->fd = file.fd;
+    source->remaining = limits.MaxFileBytes();
+    JpegDecoder d;
+    InitDecoder(&d, limits);
+    d.file = source.get();
+    return Decode(d, path);
 }
 
 }  // namespace plat

@@ -8,18 +8,42 @@
 namespace plat {
 
 // Limits no real photograph reaches; a header that claims more is refused before any
-// allocation, so a tiny hostile file cannot make the decoder allocate gigabytes.
+// allocation, so a tiny hostile file cannot make the decoder allocate gigabytes. The defaults are
+// the program's; every other bound follows from them.
 struct JpegLimits {
-    static constexpr int kMaxSide = 30000;                   // pixels per side
-    static constexpr int64_t kMaxPixels = 100'000'000;       // 100 megapixels
-    static constexpr long kMaxDecoderMemory = 512L << 20;    // libjpeg's own working memory
-    static constexpr int kMaxProgressiveScans = 100;         // scan-bomb guard
+    int maxSide = 30000;               // pixels per side
+    int64_t maxPixels = 100'000'000;   // 100 megapixels
+    int maxProgressiveScans = 100;     // scan-bomb guard
+
+    // Samples of one full-size component within the limits, each side padded to whole MCUs
+    // (at most 32 pixels): W·H + 32·(W + H) + 32², and W + H is largest at the longest side.
+    constexpr int64_t MaxPaddedSamples() const {
+        return maxPixels + 32 * (maxSide + maxPixels / maxSide + 1) + 32 * 32;
+    }
+    // libjpeg's own working memory. A progressive (or multi-scan) picture keeps every DCT
+    // coefficient until its last scan: two bytes per sample of up to four full-size components
+    // (CMYK at 4:4:4); beside them tables and row buffers, a few rows of the widest picture.
+    // Any picture within the limits fits, so a refusal for memory means a picture beyond them.
+    constexpr int64_t MaxDecoderMemory() const {
+        return 4 * 2 * MaxPaddedSamples() + int64_t(maxSide) * 4 * 128 + (1 << 20);
+    }
+    // Largest file a picture within the limits can come in. Huffman coding spends at most
+    // 16 code bits and 11 value bits on a coefficient: under 3.4 bytes a sample. Pure noise at
+    // quality 100, 4:4:4, measures 1.6 (standard tables; progressive or optimised, less). Four
+    // bytes per sample of four full-size components, plus 64 MB of metadata and trailing data,
+    // is out of any real file's reach (1.7 GB for the program's limits); a bigger file is refused
+    // unread.
+    constexpr int64_t MaxFileBytes() const { return 4 * 4 * MaxPaddedSamples() + (int64_t(64) << 20); }
 };
 
 // Decodes JPEG data into a bitmap. Throws ImageError on anything libjpeg rejects or on a
-// size beyond JpegLimits. A truncated stream decodes what it has (the rest grey), as viewers do.
-Bitmap DecodeJpeg(const uint8_t* data, size_t size);
-// Reads and decodes a file; throws FileError when it cannot be read.
+// size beyond the limits, saying "too big" for a size and never calling such a picture damaged.
+// A truncated stream decodes what it has (the rest grey), as viewers do.
+Bitmap DecodeJpeg(const uint8_t* data, size_t size, const JpegLimits& limits = {});
+// Decodes a file, read in chunks as the decoder asks for them. Throws FileError when it cannot
+// be read or is no regular file (a pipe or a device would never end), ImageError as DecodeJpeg
+// does and for a file bigger than MaxFileBytes(), before reading it.
 Bitmap DecodeJpegFile(const QString& path);
+Bitmap DecodeJpegFile(const QString& path, const JpegLimits& limits);
 
 }  // namespace plat
