@@ -1,0 +1,62 @@
+// The file-reading path: each input is written to a file that the decoder then reads in chunks
+// through its own source, as the program reads a picture. The first byte chooses what follows
+// the rest of the input in the file (a hole of zeros, read like any data, or one that makes the
+// file too big to be a picture), so those cost no disk and no time to make.
+// A readable regular file never gives FileError; the rest is as for the memory path.
+#include <QDir>
+#include <QFile>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "FuzzCheck.h"
+
+namespace {
+
+enum Tail : uint8_t {
+    kZeros = 1,    // a megabyte of zeros after the data
+    kTooBig = 2,   // a hole past the largest file a picture within the limits can be
+};
+
+const QString& FilePath() {
+    static const QString path = [] {
+        char folder[] = "/tmp/jpeg_file_fuzzer.XXXXXX";
+        if (!::mkdtemp(folder)) std::abort();
+        return QString::fromLocal8Bit(folder) + "/input.jpm";
+    }();
+    return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return -1;
+    const uint8_t tail = data[0];
+    const QByteArray path = QFile::encodeName(FilePath());
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) std::abort();
+    for (size_t done = 1; done < size;) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n <= 0) std::abort();
+        done += size_t(n);
+    }
+    off_t length = off_t(size - 1);
+    if (tail & kZeros) length += 1 << 20;
+    if (tail & kTooBig) length = off_t(fuzz::kLimits.MaxFileBytes()) + 1;
+    if (::ftruncate(fd, length) != 0) std::abort();
+    ::close(fd);
+
+    try {
+        fuzz::CheckBitmap(plat::DecodeJpegFile(FilePath(), fuzz::kLimits));
+        if (tail & kTooBig) std::abort();  // must be refused unread
+    } catch (const plat::ImageError& e) {
+        fuzz::CheckRefusal(e);
+        // Only a file past the bound is refused for its size unread.
+        if (!(tail & kTooBig) && std::strstr(e.what(), "Soubor je na obrázek příliš velký")) std::abort();
+    } catch (const plat::FileError&) {
+        std::abort();
+    }
+    return 0;
+}
