@@ -10,11 +10,10 @@
 
 namespace fuzz {
 
-// The program's limits scaled down to what the old work budget allowed (4 MP a frame), so that
-// every input is cheap, yet each limit is reached: headers that claim more are refused at once,
-// and a picture just within them exercises the decoder's memory cap, derived from them as the
-// program's own is.
-inline constexpr plat::JpegLimits kLimits{4000, 4'000'000, 100};
+// The program's limits scaled down (1 MP a frame), so that no input costs more than a small
+// decode, yet each limit is reached: headers that claim more are refused at once, and a picture
+// just within them exercises the decoder's memory cap, derived from them as the program's own is.
+inline constexpr plat::JpegLimits kLimits{4000, 1'000'000, 100};
 
 // A decoded bitmap: 32-bit, opaque on its first and last rows, never bigger than the limits.
 inline void CheckBitmap(const plat::Bitmap& b) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes a small seed corpus of JPEGs (ImageMagick) into DIR: baseline, progressive, grey,
 # CMYK, 4:4:4, with restart markers, odd sizes; and pictures at the fuzzers' limits (FuzzCheck.h:
-# 4000 a side, 4 MP): one just within them, progressive CMYK 4:4:4 (the most decoder memory),
+# 4000 a side, 1 MP): one just within them, progressive CMYK 4:4:4 (the most decoder memory),
 # and headers just beyond them, cheap to refuse.
 set -euo pipefail
 dir=${1:?usage: make_seeds.sh DIR}
@@ -15,7 +15,7 @@ convert "${src[@]}" -sampling-factor 4:4:4 -quality 95 "$dir/444.jpg"
 convert "${src[@]}" -define jpeg:restart-interval=1 -quality 80 "$dir/restart.jpg"
 convert -size 17x3 plasma:fractal -quality 60 "$dir/odd.jpg"
 convert -size 9x40 gradient:gray20-gray90 -interlace Plane -colorspace Gray "$dir/grey-progressive.jpg"
-convert -size 2000x2000 xc:'#808080' -colorspace CMYK -sampling-factor 1x1 -interlace Plane \
+convert -size 1000x1000 xc:'#808080' -colorspace CMYK -sampling-factor 1x1 -interlace Plane \
   -quality 50 "$dir/limit-cmyk-progressive.jpg"
 convert -size 4001x2 xc:gray -quality 50 "$dir/beyond-side.jpg"
-convert -size 2001x2000 xc:gray -interlace Plane -quality 50 "$dir/beyond-pixels.jpg"
+convert -size 1001x1000 xc:gray -interlace Plane -quality 50 "$dir/beyond-pixels.jpg"

@@ -3,7 +3,7 @@
 # side, the memory path and the file path:
 #   fuzz/run.sh [SECONDS] [TARGET...]      (default 300 s, both targets)
 # Seeds: small made-up JPEGs (make_seeds.sh) and the program's own album and skin pictures,
-# whole: inputs may grow to the largest seed (no -max_len). Each input costs at most a 4 MP
+# whole: inputs may grow to the largest seed (no -max_len). Each input costs at most a 1 MP
 # decode: the fuzzers decode under the program's limits scaled down (FuzzCheck.h).
 # Each target's corpus grows in build-fuzz/corpus/TARGET; findings land in build-fuzz/findings/,
 # logs in build-fuzz/TARGET.log.
