@@ -3,7 +3,6 @@
 // the rest of the input in the file (a hole of zeros, read like any data, or one that makes the
 // file too big to be a picture), so those cost no disk and no time to make.
 // A readable regular file never gives FileError; the rest is as for the memory path.
-#include <QDir>
 #include <QFile>
 #include <cstdint>
 #include <cstdlib>
@@ -20,13 +19,24 @@ enum Tail : uint8_t {
     kTooBig = 2,   // a hole past the largest file a picture within the limits can be
 };
 
-const QString& FilePath() {
-    static const QString path = [] {
-        char folder[] = "/tmp/jpeg_file_fuzzer.XXXXXX";
-        if (!::mkdtemp(folder)) std::abort();
-        return QString::fromLocal8Bit(folder) + "/input.jpm";
-    }();
-    return path;
+// One file in a folder of its own, removed when the fuzzer exits.
+struct InputFile {
+    QByteArray folder, path;
+    InputFile() {
+        char name[] = "/tmp/jpeg_file_fuzzer.XXXXXX";
+        if (!::mkdtemp(name)) std::abort();
+        folder = name;
+        path = folder + "/input.jpm";
+    }
+    ~InputFile() {
+        ::unlink(path.constData());
+        ::rmdir(folder.constData());
+    }
+};
+
+const InputFile& Input() {
+    static const InputFile file;
+    return file;
 }
 
 }  // namespace
@@ -34,7 +44,7 @@ const QString& FilePath() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return -1;
     const uint8_t tail = data[0];
-    const QByteArray path = QFile::encodeName(FilePath());
+    const QByteArray& path = Input().path;
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) std::abort();
     for (size_t done = 1; done < size;) {
@@ -49,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ::close(fd);
 
     try {
-        fuzz::CheckBitmap(plat::DecodeJpegFile(FilePath(), fuzz::kLimits));
+        fuzz::CheckBitmap(plat::DecodeJpegFile(QFile::decodeName(path), fuzz::kLimits));
         if (tail & kTooBig) std::abort();  // must be refused unread
     } catch (const plat::ImageError& e) {
         fuzz::CheckRefusal(e);
