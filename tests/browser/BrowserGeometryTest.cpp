@@ -8,6 +8,11 @@
 
 using namespace browser;
 
+namespace browser {
+// Readable failure messages.
+void PrintTo(const CatalogueNode& node, std::ostream* os) { *os << node.level << " " << node.text.toStdString(); }
+}  // namespace browser
+
 TEST(MainWindowPlacement, NineTenthsCentredWithTreeHalfOfTheRest) {
     EXPECT_EQ(MainWindowPlacement(1024, 768), (WindowPlacement{51, 38, 921, 691, 295}));
     EXPECT_EQ(MainWindowPlacement(1920, 1080), (WindowPlacement{96, 54, 1728, 972, 436}));
@@ -80,19 +85,21 @@ TEST(ParseCatalogue, ShippedCatalogueHasTheCollectionsShape) {
     EXPECT_EQ(nodes[2], (CatalogueNode{1, "Brunety"}));
     EXPECT_EQ(nodes[3].level, 0);
 
-    int roots = 0, categories = 0, withAlbums = 0, deepest = 0, blondyny = 0;
+    int roots = 0, categories = 0, withAlbums = 0, deepest = 0;
+    std::vector<CatalogueNode> albumTexts;  // full-edition nodes that the browser takes for an album
     for (size_t i = 3; i < nodes.size(); ++i) {
         roots += nodes[i].level == 0;
         if (nodes[i].level == 1) {
             ++categories;
             withAlbums += i + 1 < nodes.size() && nodes[i + 1].level == 2;
-            blondyny += nodes[i].text == "Blondyny";
         }
         deepest = std::max(deepest, nodes[i].level);
+        if (nodes[i].text == "Blondyny" || nodes[i].text == "Brunety") albumTexts.push_back(nodes[i]);
     }
     EXPECT_EQ(roots, 1);
     EXPECT_EQ(categories, 20);
     EXPECT_EQ(withAlbums, 18);
     EXPECT_EQ(deepest, 3);  // albums holding albums
-    EXPECT_EQ(blondyny, 1);
+    // Of the full edition only the category "Blondyny" leads to pictures.
+    EXPECT_EQ(albumTexts, (std::vector<CatalogueNode>{{1, "Blondyny"}}));
 }
