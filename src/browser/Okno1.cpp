@@ -61,6 +61,8 @@ THlavni::THlavni(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt
     Hlavni = this;
     try {
         BuildControls();
+        // The sizing frame goes around the controls, on top of them.
+        frame_ = new browser::TWindowFrame(this, [this] { return !isMaximized() && !isMinimized(); });
         LoadedPicture = plat::Bitmap();
         plat::RegisterPictureFormat(QStringLiteral("jpm"), QStringLiteral("JPM> Image"),
                                     [](const QString& path) { return plat::DecodeJpegFile(path); });
@@ -81,9 +83,6 @@ THlavni::THlavni(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt
         QPalette windowPalette = palette();
         windowPalette.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(Texture.Image())));
         setPalette(windowPalette);
-
-        frame_ = new browser::TWindowFrame(this);
-        frame_->Enabled = [this] { return !isMaximized() && !isMinimized(); };
 
         programFolder_ = QCoreApplication::applicationDirPath() + QLatin1Char('/');
         FillCatalogue();
@@ -424,6 +423,8 @@ void THlavni::resizeEvent(QResizeEvent* event) {
     PlaceChrome();
     OnResize();
 }
+
+QWidget* THlavni::Frame() const { return frame_; }
 
 int THlavni::PictureCount() const { return Obrazky->count(); }
 plat::Bitmap THlavni::DecodedPicture(const QString& path) const {

@@ -80,6 +80,9 @@ public:
     // The browser after a game: tree collapsed down to the current node, its picture loaded.
     void AfterPuzzle();
 
+    // The sizing frame around the controls.
+    QWidget* Frame() const;
+
     // The catalogue nodes by absolute index (depth-first order).
     const std::vector<QTreeWidgetItem*>& Nodes() const { return nodes_; }
 

@@ -1,69 +1,90 @@
 #include "WindowFrame.h"
 
-#include <QEvent>
+#include <QEnterEvent>
+#include <QLayout>
 #include <QMouseEvent>
-#include <QWidget>
+#include <QPainter>
 #include <QWindow>
+#include <qdrawutil.h>
 
 namespace browser {
 
-Qt::Edges FrameEdges(QPoint pos, QSize size, int border) {
+Qt::Edges FrameEdges(QPoint pos, QSize size, int border, int corner) {
+    const int x = pos.x(), y = pos.y(), w = size.width(), h = size.height();
+    if (x < 0 || y < 0 || x >= w || y >= h) return {};
+    if (x >= border && y >= border && x < w - border && y < h - border) return {};
     Qt::Edges edges;
-    if (pos.x() < 0 || pos.y() < 0 || pos.x() >= size.width() || pos.y() >= size.height()) return edges;
-    if (pos.x() < border) edges |= Qt::LeftEdge;
-    if (pos.x() >= size.width() - border) edges |= Qt::RightEdge;
-    if (pos.y() < border) edges |= Qt::TopEdge;
-    if (pos.y() >= size.height() - border) edges |= Qt::BottomEdge;
+    if (x < corner) edges |= Qt::LeftEdge;
+    else if (x >= w - corner) edges |= Qt::RightEdge;
+    if (y < corner) edges |= Qt::TopEdge;
+    else if (y >= h - corner) edges |= Qt::BottomEdge;
     return edges;
 }
 
-namespace {
-Qt::CursorShape ShapeFor(Qt::Edges e) {
+Qt::CursorShape FrameCursor(Qt::Edges e) {
     const bool h = e & (Qt::LeftEdge | Qt::RightEdge);
     const bool v = e & (Qt::TopEdge | Qt::BottomEdge);
     if (h && v) {
-        const bool falling = ((e & Qt::LeftEdge) && (e & Qt::TopEdge)) || ((e & Qt::RightEdge) && (e & Qt::BottomEdge));
+        const bool falling = (e & Qt::LeftEdge) ? bool(e & Qt::TopEdge) : bool(e & Qt::BottomEdge);
         return falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
     }
-    return h ? Qt::SizeHorCursor : Qt::SizeVerCursor;
+    if (h) return Qt::SizeHorCursor;
+    return v ? Qt::SizeVerCursor : Qt::ArrowCursor;
 }
-}  // namespace
 
-TWindowFrame::TWindowFrame(QWidget* window) : QObject(window), window_(window) {
-    window_->winId();  // the native window exists from now on
-    window_->windowHandle()->installEventFilter(this);
+TWindowFrame::TWindowFrame(QWidget* window, std::function<bool()> enabled)
+    : QWidget(window), window_(window), enabled_(std::move(enabled)) {
+    setMouseTracking(true);  // the cursor follows the edge or corner under the pointer
+    window_->installEventFilter(this);
+    Sync();
+}
+
+void TWindowFrame::Sync() {
+    const bool on = enabled_();
+    const int m = on ? kBorder : 0;
+    if (QLayout* layout = window_->layout()) layout->setContentsMargins(m, m, m, m);
+    const QRect all = window_->rect();
+    setGeometry(all);
+    // Only the ring takes the pointer; everything inside it reaches the controls.
+    setMask(QRegion(all).subtracted(QRegion(all.adjusted(kBorder, kBorder, -kBorder, -kBorder))));
+    setVisible(on);
+    raise();
 }
 
 bool TWindowFrame::Press(QPoint pos) {
-    if (Enabled && !Enabled()) return false;
-    const Qt::Edges edges = FrameEdges(pos, window_->size(), kBorder);
-    if (!edges) return false;
-    window_->windowHandle()->startSystemResize(edges);
-    return true;
-}
-
-void TWindowFrame::Hover(QPoint pos) {
-    const Qt::Edges edges = (Enabled && !Enabled()) ? Qt::Edges() : FrameEdges(pos, window_->size(), kBorder);
-    if (edges) {
-        window_->windowHandle()->setCursor(ShapeFor(edges));
-        cursorSet_ = true;
-    } else if (cursorSet_) {
-        window_->windowHandle()->unsetCursor();
-        cursorSet_ = false;
-    }
+    if (!enabled_()) return false;
+    const Qt::Edges edges = FrameEdges(pos, window_->size(), kBorder, kCorner);
+    QWindow* handle = window_->windowHandle();
+    if (!edges || !handle) return false;
+    return handle->startSystemResize(edges);
 }
 
 bool TWindowFrame::eventFilter(QObject* watched, QEvent* event) {
-    // Seen on the native window before any child widget gets the event.
-    if (watched == window_->windowHandle()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            auto* me = static_cast<QMouseEvent*>(event);
-            if (me->button() == Qt::LeftButton && Press(me->position().toPoint())) return true;
-        } else if (event->type() == QEvent::MouseMove) {
-            Hover(static_cast<QMouseEvent*>(event)->position().toPoint());
-        }
+    if (watched == window_ && (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange)) {
+        Sync();
     }
-    return QObject::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
+}
+
+void TWindowFrame::paintEvent(QPaintEvent*) {
+    // A raised edge of two lines (light above and left, dark below and right) on the face colour.
+    QPainter p(this);
+    const QBrush face = palette().brush(QPalette::Button);
+    p.fillRect(rect(), face);
+    qDrawWinPanel(&p, rect(), palette(), false, nullptr);
+}
+
+void TWindowFrame::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && Press(event->position().toPoint())) return;
+    event->ignore();
+}
+
+void TWindowFrame::mouseMoveEvent(QMouseEvent* event) { ShowCursorFor(event->position().toPoint()); }
+
+void TWindowFrame::enterEvent(QEnterEvent* event) { ShowCursorFor(event->position().toPoint()); }
+
+void TWindowFrame::ShowCursorFor(QPoint pos) {
+    setCursor(FrameCursor(FrameEdges(pos, window_->size(), kBorder, kCorner)));
 }
 
 }  // namespace browser

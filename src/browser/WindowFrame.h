@@ -1,36 +1,48 @@
 #pragma once
-// The sizing frame of a borderless window: presses near its edges start a resize by the
-// windowing system, which also keeps the window's minimum size.
-#include <QObject>
+// The sizing frame of a borderless window: a ring of kBorder pixels around the client area, drawn
+// raised as a desktop sizing frame is, showing the resize cursor of the edge or corner under the
+// pointer. A left press on it hands the resize to the windowing system, which also keeps the
+// window's minimum size. The window's controls lie inside it: the frame keeps the margins of the
+// window's layout equal to its width.
 #include <QPoint>
 #include <QSize>
+#include <QWidget>
 #include <Qt>
 #include <functional>
 
-class QWidget;
-
 namespace browser {
 
-// Edges within `border` pixels of a point in a window of the given size; none outside it.
-Qt::Edges FrameEdges(QPoint pos, QSize size, int border);
+// The edges a press at pos resizes in a window of the given size whose frame is `border` wide:
+// none inside the client area or outside the window. Along each side the last `corner` pixels
+// belong to the corners.
+Qt::Edges FrameEdges(QPoint pos, QSize size, int border, int corner);
+Qt::CursorShape FrameCursor(Qt::Edges edges);
 
-class TWindowFrame : public QObject {
+class TWindowFrame : public QWidget {
 public:
     static constexpr int kBorder = 4;
-    // Watches the window's own events (it must have a native window by the first press).
-    explicit TWindowFrame(QWidget* window);
+    static constexpr int kCorner = 16;
+    // Covers the window (which must have a layout) and lays its controls out inside the frame.
+    // The frame is there only while `enabled` holds (not while maximised, for one); without it
+    // the controls fill the window.
+    TWindowFrame(QWidget* window, std::function<bool()> enabled);
 
-    // Whether the frame would act on a press at pos: true when it started a resize.
+    // Whether a left press at pos (window coordinates) started a resize.
     bool Press(QPoint pos);
-    std::function<bool()> Enabled;  // e.g. not while maximised
+    // Shows or hides the frame as `enabled` says and lays the window's controls out accordingly.
+    void Sync();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
 
 private:
-    void Hover(QPoint pos);
+    void ShowCursorFor(QPoint pos);
     QWidget* window_;
-    bool cursorSet_ = false;
+    std::function<bool()> enabled_;
 };
 
 }  // namespace browser

@@ -7,6 +7,8 @@
 #include "browser/ImageButton.h"
 #include "browser/PictureList.h"
 #include "browser/PictureView.h"
+#include "browser/Splitter.h"
+#include "browser/WindowFrame.h"
 
 using browser::TImageButton;
 
@@ -147,6 +149,40 @@ TEST_F(BrowserChrome, PanelsAndPictureDragTheWindowUnlessMaximised) {
     EXPECT_FALSE(w->Dragging);
     w->FMouseMove(35, 20);
     EXPECT_EQ(w->pos(), maximised);
+}
+
+TEST_F(BrowserChrome, TheSizingFrameLiesAroundTheControls) {
+    const QWidget* frame = w->Frame();
+    const int b = browser::TWindowFrame::kBorder;
+    const auto expectFrame = [&](int border) {
+        const QRect client = w->rect().adjusted(border, border, -border, -border);
+        EXPECT_EQ(w->Panel1->geometry().topLeft(), client.topLeft());
+        EXPECT_EQ(w->dole->geometry().bottomRight(), client.bottomRight());
+        EXPECT_EQ(w->Splitter1->x(), client.left());
+        EXPECT_EQ(w->Splitter1->geometry().right(), client.right());
+        // Every pixel of the ring is the frame's; the first pixels inside it are the controls'.
+        const int r = w->width() - 1, bottom = w->height() - 1;
+        for (int d = 0; d < border; ++d) {
+            for (QPoint p : {QPoint(d, 200), QPoint(r - d, 200), QPoint(300, d), QPoint(300, bottom - d)}) {
+                EXPECT_EQ(w->childAt(p), frame) << p.x() << "," << p.y();
+            }
+        }
+        for (QPoint p : {QPoint(border, 200), QPoint(r - border, 200), QPoint(300, border), QPoint(300, bottom - border)}) {
+            const QWidget* hit = w->childAt(p);
+            EXPECT_TRUE(hit && hit != frame) << p.x() << "," << p.y();
+        }
+    };
+    expectFrame(b);
+    EXPECT_TRUE(frame->isVisible());
+    // Maximised, the frame lies beyond the screen, as a desktop's does: the controls fill the window.
+    w->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(frame->isVisible());
+    expectFrame(0);
+    w->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->isVisible());
+    expectFrame(b);
 }
 
 TEST_F(BrowserChrome, CommandsThatShowThePromotionalScreenOrTheSite) {

@@ -160,22 +160,36 @@ TEST_F(BrowserHooks, DraggingTheSplitterLaysOutLive) {
     EXPECT_FALSE(w->SplitterMoving);
 }
 
-TEST(FrameEdges, PressesNearTheEdgesResize) {
+TEST(FrameEdges, TheRingResizesByEdgeOrCorner) {
     const QSize size(400, 300);
+    const auto F = Qt::SizeFDiagCursor, B = Qt::SizeBDiagCursor, H = Qt::SizeHorCursor, V = Qt::SizeVerCursor;
     const struct {
         QPoint at;
         Qt::Edges edges;
+        Qt::CursorShape cursor;
     } cases[] = {
-        {{200, 150}, {}},
-        {{0, 150}, Qt::LeftEdge},
-        {{3, 150}, Qt::LeftEdge},
-        {{4, 150}, {}},
-        {{396, 150}, Qt::RightEdge},
-        {{399, 299}, Qt::RightEdge | Qt::BottomEdge},
-        {{2, 1}, Qt::LeftEdge | Qt::TopEdge},
-        {{200, 296}, Qt::BottomEdge},
-        {{400, 150}, {}},
-        {{-1, 150}, {}},
+        {{200, 150}, {}, Qt::ArrowCursor},
+        {{4, 150}, {}, Qt::ArrowCursor},  // the client area's first column
+        {{395, 150}, {}, Qt::ArrowCursor},
+        {{0, 150}, Qt::LeftEdge, H},
+        {{3, 150}, Qt::LeftEdge, H},
+        {{396, 150}, Qt::RightEdge, H},
+        {{200, 0}, Qt::TopEdge, V},
+        {{200, 299}, Qt::BottomEdge, V},
+        // The corners reach 16 pixels along each side.
+        {{2, 1}, Qt::LeftEdge | Qt::TopEdge, F},
+        {{15, 2}, Qt::LeftEdge | Qt::TopEdge, F},
+        {{16, 2}, Qt::TopEdge, V},
+        {{2, 15}, Qt::LeftEdge | Qt::TopEdge, F},
+        {{398, 290}, Qt::RightEdge | Qt::BottomEdge, F},
+        {{384, 1}, Qt::RightEdge | Qt::TopEdge, B},
+        {{1, 299}, Qt::LeftEdge | Qt::BottomEdge, B},
+        {{400, 150}, {}, Qt::ArrowCursor},
+        {{-1, 150}, {}, Qt::ArrowCursor},
     };
-    for (const auto& c : cases) EXPECT_EQ(browser::FrameEdges(c.at, size, 4), c.edges) << c.at.x() << "," << c.at.y();
+    for (const auto& c : cases) {
+        const Qt::Edges edges = browser::FrameEdges(c.at, size, 4, 16);
+        EXPECT_EQ(edges, c.edges) << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(browser::FrameCursor(edges), c.cursor) << c.at.x() << "," << c.at.y();
+    }
 }

@@ -19,9 +19,8 @@ close_to() { read -r x y _ <<<"$(place "$win")"; ((x - ex <= 2 && ex - x <= 2 &&
 export -f place region close_to; export win
 
 read -r x0 y0 width <<<"$(place "$win")"
-# A point of the title panel (33 high) between the left and the right-anchored buttons, clear
-# of the sizing frame along the top edge.
-grab_x=$((x0 + 260)) grab_y=$((y0 + 16))
+# A point of the title panel (33 high) between the left and the right-anchored buttons.
+grab_x=$((x0 + FRAME + 260)) grab_y=$((y0 + FRAME + 16))
 ((260 < width - 167 - 10)) || fail "the window is only $width wide: no free panel to grab"
 
 for move in "150 90" "-150 -90"; do
@@ -41,8 +40,9 @@ for move in "150 90" "-150 -90"; do
   grab_x=$((grab_x + dx)) grab_y=$((grab_y + dy))
 done
 
-# Title buttons are 35x32 at top 1: puzzle at left 172, actual size at 128.
+# Title buttons are 35x32 at top 1 of the client area: puzzle at left 172, actual size at 128.
 read -r x0 y0 width <<<"$(place "$win")"
+x0=$((x0 + FRAME)) y0=$((y0 + FRAME)) width=$((width - 2 * FRAME))
 puzzle="35x32+$((x0 + 172))+$((y0 + 1))"
 actual="35x32+$((x0 + 128))+$((y0 + 1))"
 xdotool mousemove $((x0 + 260)) $((y0 + 16))  # the bare panel: every button normal
