@@ -495,6 +495,8 @@ void THlavni::BuildChrome() {
     Label1->setPalette(linkPalette);
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->adjustSize();
+    // The labels keep the presses on them: none reaches the status panel's drag handler.
+    for (QLabel* label : {poradi, Label1}) label->setAttribute(Qt::WA_NoMousePropagation);
 
     for (QWidget* surface : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(dole),
                              static_cast<QWidget*>(PaintBox1), static_cast<QWidget*>(Obrazek),

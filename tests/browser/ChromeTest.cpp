@@ -151,6 +151,22 @@ TEST_F(BrowserChrome, PanelsAndPictureDragTheWindowUnlessMaximised) {
     EXPECT_EQ(w->pos(), maximised);
 }
 
+TEST_F(BrowserChrome, LabelPressesNeitherDragNorOpenTheLinkElsewhere) {
+    RecordingShell shell;
+    plat::ScopedService<plat::ShellService> scopedShell(&shell);
+    const QPoint start = w->pos();
+    for (QLabel* label : {w->poradi, w->Label1}) {
+        QTest::mousePress(label, Qt::LeftButton, {}, {3, 3});
+        EXPECT_FALSE(w->Dragging) << label->text().toStdString();
+        QMouseEvent move(QEvent::MouseMove, QPointF(-60, -30), label->mapToGlobal(QPointF(-60, -30)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(label, &move);
+        QTest::mouseRelease(label, Qt::LeftButton, {}, {-60, -30});
+    }
+    EXPECT_EQ(w->pos(), start);
+    EXPECT_TRUE(shell.opened.empty());
+}
+
 TEST_F(BrowserChrome, TheSizingFrameLiesAroundTheControls) {
     const QWidget* frame = w->Frame();
     const int b = browser::TWindowFrame::kBorder;

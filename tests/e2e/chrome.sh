@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # The browser's own title panel: dragging it moves the window by the pointer's distance, and a
 # title button lights while the pointer is on it and goes dark when the pointer moves on.
+# Presses on the position label and the web link never drag the window, and the link opens on a
+# click only. The web browser is a stand-in that records what it is asked to open.
 set -euo pipefail
 
-PROHLIZEC_E2E=1 "$PROHLIZEC_BIN" >"$E2E_OUT/chrome.log" 2>"$E2E_OUT/chrome.err" &
+opened=$E2E_OUT/chrome.opened
+rm -f "$opened"
+printf '#!/bin/sh\necho "$@" >>"%s"\n' "$opened" >"$E2E_OUT/fake-browser"
+chmod +x "$E2E_OUT/fake-browser"
+BROWSER=$E2E_OUT/fake-browser PROHLIZEC_E2E=1 "$PROHLIZEC_BIN" >"$E2E_OUT/chrome.log" 2>"$E2E_OUT/chrome.err" &
 viewer=$!
 trap 'kill "$viewer" 2>/dev/null || true' EXIT
 wait_for 'grep -qx "label 1/9" "$E2E_OUT/chrome.log"' 20 || fail "the browser never showed picture 1/9"
@@ -60,5 +66,27 @@ wait_for "[[ \$(region $actual) != '$actual_normal' && \$(region $puzzle) == '$p
 # Onto the bare panel: all normal again.
 xdotool mousemove $((x0 + 260)) $((y0 + 16))
 wait_for "[[ \$(region $actual) == '$actual_normal' ]]" 5 || fail "the actual-size button stayed lit over the bare panel"
+
+# The labels on the status panel (32 high at the bottom of the client area): the position label
+# at (8, 8), the link anchored 8 pixels from the panel's bottom right corner. A press on either
+# and a move do not move the window; the link, pressed and released elsewhere, opens nothing.
+read -r wx wy ww wh <<<"$(window_box "$win")"
+status_y=$((wy + wh - FRAME - 32))
+press_and_move() {  # x y dx: press there, move away by (6 dx, -72) in steps, release
+  xdotool mousemove "$1" "$2" sleep 0.2 mousedown 1
+  for step in 1 2 3 4 5 6; do xdotool mousemove $(($1 + $3 * step)) $(($2 - 12 * step)) sleep 0.05; done
+  xdotool mouseup 1
+  sleep 0.5
+}
+for label in "position label:$((wx + FRAME + 8 + 6)):$((status_y + 8 + 5)):20" \
+             "web link:$((wx + ww - FRAME - 8 - 30)):$((status_y + 32 - 8 - 6)):-20"; do
+  IFS=: read -r name lx ly dx <<<"$label"
+  press_and_move "$lx" "$ly" "$dx"
+  [[ $(window_box "$win") == "$wx $wy $ww $wh" ]] ||
+    fail "a press on the $name and a move moved the window from ($wx, $wy) to ($(window_box "$win" | cut -d' ' -f1,2))"
+done
+[[ ! -e $opened ]] || fail "the link opened when the press on it ended elsewhere: $(cat "$opened")"
+xdotool mousemove "$lx" "$ly" click 1
+wait_for '[[ -s $opened ]]' 5 || fail "a click on the link opened nothing"
 kill -0 "$viewer" || fail "the viewer died"
 echo "chrome: ok"
