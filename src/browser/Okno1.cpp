@@ -56,7 +56,9 @@ void TPanel::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), face_);
 }
 
-THlavni::THlavni(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt::Window) {
+THlavni::THlavni(QWidget* parent, std::unique_ptr<browser::TChangeDelay> treeChangeDelay)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Window),
+      treeChangeDelay_(treeChangeDelay ? std::move(treeChangeDelay) : std::make_unique<browser::TTimerDelay>()) {
     // Code run during construction may already reach the window through Hlavni.
     Hlavni = this;
     try {
@@ -102,6 +104,8 @@ THlavni::THlavni(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt
 
 THlavni::~THlavni() {
     qApp->removeEventFilter(this);
+    // The tree dies with the widget, after the delay its changes start.
+    disconnect(TreeView1, nullptr, this, nullptr);
     if (Hlavni == this) Hlavni = nullptr;
 }
 
@@ -182,11 +186,8 @@ void THlavni::BuildControls() {
 
     BuildChrome();
 
-    treeChangeDelay_.setSingleShot(true);
-    treeChangeDelay_.setInterval(500);
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { treeChangeDelay_.start(); });
-    connect(&treeChangeDelay_, &QTimer::timeout, this,
-            [this] { (this->*OnTreeChange)(TreeView1->currentItem()); });
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { treeChangeDelay_->Start(kTreeChangeDelay); });
+    treeChangeDelay_->OnElapsed = [this] { (this->*OnTreeChange)(TreeView1->currentItem()); };
 }
 
 void THlavni::FillCatalogue() {
@@ -239,7 +240,7 @@ void THlavni::SelectTreeNodeQuietly(QTreeWidgetItem* node, bool collapseFirst) {
     TreeView1->scrollToItem(node);  // opens its ancestors
     TreeView1->setUpdatesEnabled(true);
     // No pending report means the node was current already: nothing to swallow.
-    if (!treeChangeDelay_.isActive()) OnTreeChange = &THlavni::OnChangeTree;
+    if (!treeChangeDelay_->IsPending()) OnTreeChange = &THlavni::OnChangeTree;
 }
 
 void THlavni::LoadPicture() {

@@ -1,11 +1,12 @@
 #pragma once
 // The main window: catalogue tree, picture list, picture view, status panel.
-#include <QTimer>
-#include <functional>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "BrowserGeometry.h"
+#include "ChangeDelay.h"
 #include "game/PuzzleHost.h"
 #include "platform/Bitmap.h"
 
@@ -37,7 +38,8 @@ private:
 
 class THlavni : public QWidget, public PuzzleHost {
 public:
-    explicit THlavni(QWidget* parent = nullptr);
+    // Tests pass a tree change delay whose time they step; by default it is a timer.
+    explicit THlavni(QWidget* parent = nullptr, std::unique_ptr<browser::TChangeDelay> treeChangeDelay = nullptr);
     ~THlavni() override;
 
     // Controls, named as the window's layout names them.
@@ -86,8 +88,8 @@ public:
     // The catalogue nodes by absolute index (depth-first order).
     const std::vector<QTreeWidgetItem*>& Nodes() const { return nodes_; }
 
-    // Tree change handling. The tree reports its current node 500 ms after the last change;
-    // the report goes to whichever handler is installed.
+    // Tree change handling. The tree reports its current node kTreeChangeDelay ms after the last
+    // change; the report goes to whichever handler is installed.
     using TreeChangeHandler = void (THlavni::*)(QTreeWidgetItem* node);
     TreeChangeHandler OnTreeChange = &THlavni::OnChangeTree;
     void OnChangeTree(QTreeWidgetItem* node);
@@ -96,7 +98,7 @@ public:
     // Makes `node` the tree's current node without acting on the report that causes. When the
     // node is current already no report comes, so nothing is left to swallow.
     void SelectTreeNodeQuietly(QTreeWidgetItem* node, bool collapseFirst = false);
-    QTimer& TreeChangeDelay() { return treeChangeDelay_; }
+    browser::TChangeDelay& TreeChangeDelay() { return *treeChangeDelay_; }
 
     void LoadPicture();
     void OnClickObr();
@@ -149,6 +151,7 @@ public:
     static constexpr int kPanel2Width = 185;
     static constexpr int kDoleHeight = 32;
     static constexpr int kMinWidth = 400;
+    static constexpr int kTreeChangeDelay = 500;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -165,7 +168,7 @@ private:
 
     browser::TWindowFrame* frame_ = nullptr;
     std::vector<QTreeWidgetItem*> nodes_;
-    QTimer treeChangeDelay_;
+    std::unique_ptr<browser::TChangeDelay> treeChangeDelay_;
     QString programFolder_;
     QString albumFolder_;
     const int puzzleGridSize_ = 8;

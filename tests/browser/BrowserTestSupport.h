@@ -33,9 +33,31 @@ inline QString MakeAlbums(const QTemporaryDir& dir) {
 
 // Lets the tree's pending change report arrive.
 inline void DeliverTreeReport(THlavni& w) {
-    for (int i = 0; i < 200 && w.TreeChangeDelay().isActive(); ++i) QTest::qWait(10);
+    for (int i = 0; i < 200 && w.TreeChangeDelay().IsPending(); ++i) QTest::qWait(10);
     QCoreApplication::processEvents();
 }
+
+// A tree change delay whose time the test steps.
+class ManualDelay : public browser::TChangeDelay {
+public:
+    void Start(int ms) override {
+        remaining_ = ms;
+        pending_ = true;
+    }
+    bool IsPending() const override { return pending_; }
+    // Lets `ms` milliseconds pass.
+    void Advance(int ms) {
+        if (!pending_) return;
+        remaining_ -= ms;
+        if (remaining_ > 0) return;
+        pending_ = false;
+        OnElapsed();
+    }
+
+private:
+    int remaining_ = 0;
+    bool pending_ = false;
+};
 
 // A shown browser window over album fixtures, its boxes recorded and its promotional screen
 // counted instead of shown, the first tree report delivered.

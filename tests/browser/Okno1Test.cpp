@@ -64,12 +64,13 @@ TEST_F(BrowserWindow, StartUpShowsTheFirstAlbumHalfASecondLater) {
 }
 
 TEST_F(BrowserWindow, TheReportWaitsForTheDelay) {
-    auto fresh = std::make_unique<THlavni>();
+    auto* delay = new ManualDelay;
+    auto fresh = std::make_unique<THlavni>(nullptr, std::unique_ptr<browser::TChangeDelay>(delay));
     fresh->SetProgramFolder(folder);
-    QTest::qWait(300);
+    QCoreApplication::processEvents();
+    delay->Advance(499);
     EXPECT_EQ(fresh->Obrazky->count(), 0);
-    EXPECT_TRUE(fresh->TreeChangeDelay().isActive());
-    DeliverTreeReport(*fresh);
+    delay->Advance(1);
     EXPECT_EQ(fresh->Obrazky->count(), 9);
     fresh.reset();
     EXPECT_EQ(Hlavni, nullptr);
@@ -211,20 +212,24 @@ TEST_F(BrowserWindow, BadPictureFilesAreRefusedAndTheProgramGoesOn) {
 }
 
 TEST_F(BrowserWindow, ChangesWithinTheDelayRebuildOnce) {
-    // No albums here: every rebuild of an album would ask about its failed first picture.
+    // No albums here: every rebuild of an album asks about its missing first picture.
     QTemporaryDir empty;
-    w->SetProgramFolder(empty.path() + "/");
-    const int category = NodeWithText(*w, "Blondyny", 2);
-    w->TreeView1->setCurrentItem(w->Nodes()[2]);
-    QTest::qWait(150);
-    w->TreeView1->setCurrentItem(w->Nodes()[category]);
-    QTest::qWait(150);
-    w->TreeView1->setCurrentItem(w->Nodes()[1]);
-    QTest::qWait(300);
-    EXPECT_TRUE(messages.boxes.empty());  // 600 ms in all, but never 500 ms after one change
-    DeliverTreeReport(*w);
-    EXPECT_EQ(messages.boxes.size(), 1u);
-    EXPECT_EQ(Items(), Album("Blondyna"));
+    auto* delay = new ManualDelay;
+    THlavni fresh(nullptr, std::unique_ptr<browser::TChangeDelay>(delay));
+    fresh.SetProgramFolder(empty.path() + "/");
+    delay->Advance(500);  // the start-up report
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    const int category = NodeWithText(fresh, "Blondyny", 2);
+    fresh.TreeView1->setCurrentItem(fresh.Nodes()[2]);
+    delay->Advance(300);
+    fresh.TreeView1->setCurrentItem(fresh.Nodes()[category]);
+    delay->Advance(300);
+    fresh.TreeView1->setCurrentItem(fresh.Nodes()[1]);
+    delay->Advance(499);
+    EXPECT_EQ(messages.boxes.size(), 1u);  // 1099 ms in all, but never 500 ms after one change
+    delay->Advance(1);
+    EXPECT_EQ(messages.boxes.size(), 2u);
+    EXPECT_EQ(fresh.Obrazky->item(0)->text(), "Blondyna01.jpm");
 }
 
 TEST_F(BrowserWindow, SwallowTreeChangeSwallowsExactlyOneReport) {
