@@ -59,8 +59,9 @@ void TPictureItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                     option.palette.color(QPalette::Active, QPalette::Highlight), icon_);
 }
 
-QSize TPictureItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width(), kPictureItemHeight};
+QSize TPictureItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    // No width of its own: the list makes every row as wide as itself, whatever it was before.
+    return {1, kPictureItemHeight};
 }
 
 TPictureList::TPictureList(QWidget* parent) : QListWidget(parent) {
@@ -73,9 +74,37 @@ TPictureList::TPictureList(QWidget* parent) : QListWidget(parent) {
     setPalette(pal);
 }
 
+QItemSelectionModel::SelectionFlags TPictureList::selectionCommand(const QModelIndex& index,
+                                                                   const QEvent* event) const {
+    if (!event) return QListWidget::selectionCommand(index, event);
+    const auto select = QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // A left press selects its row, also with Ctrl held and on the row already selected.
+            return static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton && index.isValid()
+                       ? select
+                       : QItemSelectionModel::NoUpdate;
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            return QItemSelectionModel::NoUpdate;
+        default:
+            // Keys select the row they move to and never deselect it (Ctrl+Space).
+            return index.isValid() ? select : QItemSelectionModel::NoUpdate;
+    }
+}
+
 void TPictureList::mousePressEvent(QMouseEvent* event) {
+    // Other buttons would move the current row without loading it.
+    if (event->button() != Qt::LeftButton) return;
     QListWidget::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) && OnClick) OnClick();
+    if (itemAt(event->position().toPoint()) && OnClick) OnClick();
+}
+
+void TPictureList::mouseMoveEvent(QMouseEvent* event) {
+    // A move with a button held would carry the current row along.
+    if (event->buttons() != Qt::NoButton) return;
+    QListWidget::mouseMoveEvent(event);
 }
 
 void TPictureList::keyPressEvent(QKeyEvent* event) {

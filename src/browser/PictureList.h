@@ -1,6 +1,8 @@
 #pragma once
 // The picture list: sorted, fixed 18-pixel items drawn by hand, and a click report for mouse
 // clicks and for keyboard moves of the selection (but not for selections made by the program).
+// Only a left press on an item or a keyboard move changes the selection, so the highlighted row
+// is always the one reported: a drag across rows, another button or Ctrl never move or clear it.
 #include <QListWidget>
 #include <QStyledItemDelegate>
 #include <functional>
@@ -37,7 +39,10 @@ public:
     std::function<void()> OnDoubleClick;
 
 protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -122,6 +123,57 @@ TEST_F(BrowserWindow, ArrowKeysLoadThePicture) {
     QTest::mouseClick(w->Obrazky->viewport(), Qt::LeftButton, {}, third.center());
     EXPECT_EQ(Label(), "3/9");
     EXPECT_EQ(Shown(), QSize(103, 53));
+}
+
+TEST_F(BrowserWindow, OnlyALeftPressOrAKeyMovesTheListSelection) {
+    auto* list = w->Obrazky;
+    QWidget* port = list->viewport();
+    const auto row = [&](int i) { return list->visualItemRect(list->item(i)).center(); };
+    // Picture i is shown and row i is the list's current and only selected row.
+    const auto expectShown = [&](int i, const char* what) {
+        EXPECT_EQ(Label(), QStringLiteral("%1/9").arg(i + 1)) << what;
+        EXPECT_EQ(list->currentRow(), i) << what;
+        const auto selected = list->selectedItems();
+        EXPECT_EQ(selected.size(), 1) << what;
+        if (!selected.empty()) {
+            EXPECT_EQ(list->row(selected[0]), i) << what;
+        }
+    };
+    QTest::mousePress(port, Qt::LeftButton, {}, row(1));
+    QMouseEvent drag(QEvent::MouseMove, row(4), port->mapToGlobal(row(4)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(port, &drag);
+    QTest::mouseRelease(port, Qt::LeftButton, {}, row(4));
+    expectShown(1, "a press on row 2 dragged to row 5");
+
+    QTest::mouseClick(port, Qt::RightButton, {}, row(6));
+    QTest::mouseClick(port, Qt::MiddleButton, {}, row(7));
+    expectShown(1, "right and middle clicks");
+
+    QTest::mouseClick(port, Qt::LeftButton, Qt::ControlModifier, row(6));
+    expectShown(6, "Ctrl+click");
+    QTest::mouseClick(port, Qt::LeftButton, Qt::ControlModifier, row(6));
+    expectShown(6, "Ctrl+click on the row shown");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    expectShown(6, "Ctrl+Space");
+    QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+    expectShown(7, "Ctrl+Down");
+}
+
+TEST_F(BrowserWindow, ListRowsFollowTheListsWidth) {
+    auto* list = w->Obrazky;
+    const auto expectFitted = [&](const char* what) {
+        QCoreApplication::processEvents();  // the list lays its rows out when the loop runs
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << what;
+        EXPECT_EQ(list->visualItemRect(list->item(0)).width(), list->viewport()->width()) << what;
+    };
+    const QList<int> sizes = w->Splitter1->sizes();
+    w->Splitter1->setSizes({sizes[0] + 200, sizes[1] - 200});
+    expectFitted("the panel widened");
+    w->Splitter1->setSizes(sizes);
+    expectFitted("the panel narrowed back");
+    w->resize(w->minimumSizeHint());
+    expectFitted("the window at its minimum");
 }
 
 TEST_F(BrowserWindow, AFailedLoadAsksAndKeepsThePreviousPicture) {
