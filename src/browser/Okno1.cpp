@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -141,6 +142,10 @@ void THlavni::BuildControls() {
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
     TreeView1->setMinimumSize(1, 1);
+    // Texts are shown whole: the column is as wide as its widest text and the tree scrolls
+    // sideways when that is wider than the tree.
+    TreeView1->header()->setStretchLastSection(false);
+    TreeView1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     QPalette treePalette = TreeView1->palette();
     treePalette.setColor(QPalette::Base, Qt::white);
     // The selection stays visible, in the same colours, when the tree loses the focus.
@@ -187,6 +192,16 @@ void THlavni::BuildControls() {
     BuildChrome();
 
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { treeChangeDelay_->Start(kTreeChangeDelay); });
+    // A collapse that hides the selected node selects the collapsed node, as a desktop tree view
+    // does; the change is reported like any other.
+    connect(TreeView1, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* collapsed) {
+        for (QTreeWidgetItem* node = TreeView1->currentItem(); node; node = node->parent()) {
+            if (node->parent() == collapsed) {
+                TreeView1->setCurrentItem(collapsed);
+                break;
+            }
+        }
+    });
     treeChangeDelay_->OnElapsed = [this] { (this->*OnTreeChange)(TreeView1->currentItem()); };
 }
 

@@ -160,6 +160,56 @@ TEST_F(BrowserWindow, OnlyALeftPressOrAKeyMovesTheListSelection) {
     expectShown(7, "Ctrl+Down");
 }
 
+TEST_F(BrowserWindow, CollapsingAnAncestorOfTheSelectionSelectsIt) {
+    const auto& nodes = w->Nodes();
+    // A node three levels down: an album inside an album of a full-edition category.
+    int nested = 4;
+    while (nodes[nested]->parent()->parent() == nullptr || nodes[nested]->parent()->parent()->parent() == nullptr) ++nested;
+    QTreeWidgetItem* album = nodes[nested]->parent();
+    QTreeWidgetItem* category = album->parent();
+    const struct {
+        const char* what;
+        QTreeWidgetItem* selected;
+        QTreeWidgetItem* collapsed;
+        QTreeWidgetItem* expected;
+    } cases[] = {
+        {"the album's parent", nodes[1], nodes[0], nodes[0]},
+        {"a category two levels up", nodes[nested], category, category},
+        {"the root three levels up", nodes[nested], nodes[3], nodes[3]},
+        {"a node elsewhere", nodes[1], nodes[3], nodes[1]},
+        {"the selected node itself", category, category, category},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->TreeView1->expandAll();
+        w->TreeView1->setCurrentItem(c.selected);
+        DeliverTreeReport(*w);
+        w->TreeView1->collapseItem(c.collapsed);
+        EXPECT_EQ(w->TreeView1->currentItem(), c.expected);
+        EXPECT_TRUE(c.expected->isSelected());
+        // A moved selection is reported like any change: after the delay.
+        EXPECT_EQ(w->TreeChangeDelay().IsPending(), c.expected != c.selected);
+    }
+    w->TreeView1->setCurrentItem(nodes[1]);
+    DeliverTreeReport(*w);
+    w->TreeView1->collapseItem(nodes[0]);
+    EXPECT_EQ(Label(), "1/9");
+    DeliverTreeReport(*w);
+    EXPECT_EQ(Label(), "0/0");
+}
+
+TEST_F(BrowserWindow, LongTreeTextsScrollInsteadOfBeingCut) {
+    QTreeWidget* tree = w->TreeView1;
+    tree->expandAll();
+    QCoreApplication::processEvents();
+    const int widest = static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0);
+    ASSERT_GT(widest, tree->viewport()->width());  // the deepest texts are wider than the panel
+    EXPECT_GE(tree->columnWidth(0), widest);
+    QScrollBar* bar = tree->horizontalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), tree->columnWidth(0) - tree->viewport()->width());  // pixel by pixel
+}
+
 TEST_F(BrowserWindow, ListRowsFollowTheListsWidth) {
     auto* list = w->Obrazky;
     const auto expectFitted = [&](const char* what) {
