@@ -37,3 +37,23 @@ pixels() {
 pixel_at() { pixels "1x1+$1+$2" | cut -d' ' -f3; }
 export -f pixels pixel_at
 
+# The picture list of the viewer's window $1 on screen, for a list of nine pictures: prints the
+# x of a column inside its rows and the y of the first row's centre. The list's empty space
+# below the rows has the list's own colour; the first other pixel above it is the silver line
+# under the ninth row.
+list_rows() {
+  local x y w h col bottom
+  read -r x y w h <<<"$(window_box "$1")"
+  col=$((x + FRAME + 150)) bottom=$((y + h - FRAME - 32 - 4))
+  pixels "1x240+$col+$((bottom - 240))" | tac |
+    awk -v col="$col" '!found && $3 != "255,255,225" {print col, $2 - 9 * 18 + 9; found = 1}'
+}
+# The rows of that list drawn highlighted (not in the list's colour), by index from 0.
+highlighted_rows() {
+  local col row0
+  read -r col row0 <<<"$(list_rows "$1")"
+  pixels "1x$((8 * 18 + 1))+$col+$row0" |
+    awk -v row0="$row0" '($2 - row0) % 18 == 0 && $3 != "255,255,225" {printf "%s%d", sep, ($2 - row0) / 18; sep = " "}'
+  echo
+}
+export -f list_rows highlighted_rows
