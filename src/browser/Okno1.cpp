@@ -105,7 +105,7 @@ THlavni::THlavni(QWidget* parent, std::unique_ptr<browser::TChangeDelay> treeCha
 
 THlavni::~THlavni() {
     qApp->removeEventFilter(this);
-    // The tree dies with the widget, after the delay its changes start.
+    // The tree goes with the widget, after the delay: from here on its changes start nothing.
     disconnect(TreeView1, nullptr, this, nullptr);
     if (Hlavni == this) Hlavni = nullptr;
 }

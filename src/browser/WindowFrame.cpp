@@ -51,14 +51,6 @@ void TWindowFrame::Sync() {
     raise();
 }
 
-bool TWindowFrame::Press(QPoint pos) {
-    if (!enabled_()) return false;
-    const Qt::Edges edges = FrameEdges(pos, window_->size(), kBorder, kCorner);
-    QWindow* handle = window_->windowHandle();
-    if (!edges || !handle) return false;
-    return handle->startSystemResize(edges);
-}
-
 bool TWindowFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange)) {
         Sync();
@@ -75,7 +67,9 @@ void TWindowFrame::paintEvent(QPaintEvent*) {
 }
 
 void TWindowFrame::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && Press(event->position().toPoint())) return;
+    const Qt::Edges edges = FrameEdges(event->position().toPoint(), size(), kBorder, kCorner);
+    QWindow* handle = window_->windowHandle();
+    if (event->button() == Qt::LeftButton && edges && handle && handle->startSystemResize(edges)) return;
     event->ignore();
 }
 
@@ -84,7 +78,7 @@ void TWindowFrame::mouseMoveEvent(QMouseEvent* event) { ShowCursorFor(event->pos
 void TWindowFrame::enterEvent(QEnterEvent* event) { ShowCursorFor(event->position().toPoint()); }
 
 void TWindowFrame::ShowCursorFor(QPoint pos) {
-    setCursor(FrameCursor(FrameEdges(pos, window_->size(), kBorder, kCorner)));
+    setCursor(FrameCursor(FrameEdges(pos, size(), kBorder, kCorner)));
 }
 
 }  // namespace browser

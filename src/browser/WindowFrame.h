@@ -27,11 +27,6 @@ public:
     // the controls fill the window.
     TWindowFrame(QWidget* window, std::function<bool()> enabled);
 
-    // Whether a left press at pos (window coordinates) started a resize.
-    bool Press(QPoint pos);
-    // Shows or hides the frame as `enabled` says and lays the window's controls out accordingly.
-    void Sync();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -40,6 +35,8 @@ protected:
     void enterEvent(QEnterEvent* event) override;
 
 private:
+    // Shows or hides the frame as `enabled` says and lays the window's controls out accordingly.
+    void Sync();
     void ShowCursorFor(QPoint pos);
     QWidget* window_;
     std::function<bool()> enabled_;
