@@ -45,13 +45,30 @@ done
 got=$(click_button $back)
 [[ $got == "label 8/9" ]] || fail "back from 9/9: got \"$got\""
 
+# Waits until the viewer has handled and painted all input so far: the pointer goes onto the help
+# button, which lights, and back onto the bare title panel, where the button goes dark again.
+help_button="35x32+$((X + WIDTH - FRAME - 167))+$((Y + FRAME + 1))"
+bare_panel="$((X + FRAME + 260)) $((Y + FRAME + 16))"
+region() { import -window root -crop "$1" -depth 8 rgb:- | md5sum; }
+xdotool mousemove $bare_panel
+wait_for 'a=$(region $help_button); sleep 0.2; [[ $a == $(region $help_button) ]]' 5
+help_dark=$(region "$help_button")
+settle() {
+  xdotool mousemove $((X + WIDTH - FRAME - 150)) $((Y + FRAME + 17))
+  wait_for '[[ $(region $help_button) != "$help_dark" ]]' 5 || fail "the help button did not light"
+  xdotool mousemove $bare_panel
+  wait_for '[[ $(region $help_button) == "$help_dark" ]]' 5 || fail "the help button stayed lit"
+}
+
 # The picture list.
 read -r list_x row0 <<<"$(list_rows "$win")"
 [[ -n "$row0" ]] || fail "the picture list's rows were not found on screen"
 row_y() { echo $((row0 + 18 * $1)); }
-# The label shown is "<n>/9" and the list highlights row n - 1 and no other.
+# The label shown is "<n>/9" and the list highlights row n - 1 and no other, once the viewer has
+# caught up with the input.
 expect_shown() {
   local what=$1 n=$2 last rows
+  settle
   last=$(grep '^label ' "$log" | tail -1)
   [[ $last == "label $n/9" ]] || fail "$what: the label reads \"${last#label }\", expected $n/9"
   rows=$(highlighted_rows "$win")
@@ -61,8 +78,8 @@ press_drag() {  # button, from row, to row, in small steps
   xdotool mousemove "$list_x" "$(row_y "$2")" sleep 0.2 mousedown "$1"
   for step in 1 2 3 4 5 6; do xdotool mousemove "$list_x" $(($(row_y "$2") + ($3 - $2) * 18 * step / 6)) sleep 0.05; done
   xdotool mouseup "$1"
-  sleep 0.3
 }
+ctrl_click() { xdotool mousemove "$list_x" "$(row_y "$1")" keydown ctrl click 1 keyup ctrl; }
 
 press_drag 1 1 4
 expect_shown "a press on row 2 dragged to row 5" 2
@@ -73,12 +90,9 @@ press_drag 3 6 6
 expect_shown "a right press on row 7" 3
 [[ $(click_button $next) == "label 4/9" ]] || fail "next after a right press did not step from the picture shown"
 
-got=$(label_after mousemove "$list_x" "$(row_y 6)" keydown ctrl click 1 keyup ctrl)
-[[ $got == "label 7/9" ]] || fail "Ctrl+click on row 7 gave \"$got\""
-sleep 0.3
+ctrl_click 6
 expect_shown "Ctrl+click on row 7" 7
-xdotool mousemove "$list_x" "$(row_y 6)" keydown ctrl click 1 keyup ctrl
-sleep 0.5
+ctrl_click 6
 expect_shown "Ctrl+click on the highlighted row 7" 7
 
 # The album's parent, "Demoverze", is the tree's first row; a press on its branch mark (left of
@@ -88,6 +102,6 @@ selected=$(pixel_at $((tree_x + 4)) $((tree_row0 + 18)))
 xdotool mousemove $((tree_x + 17)) "$tree_row0" click 1
 wait_for 'grep -qx "label 0/0" "$log"' 5 ||
   fail "collapsing the selected album's parent did not select the parent (no empty list, 0/0)"
-[[ $(pixel_at $((tree_x + 4)) "$tree_row0") == "$selected" ]] || fail "the collapsed parent is not highlighted"
+wait_for '[[ $(pixel_at $((tree_x + 4)) "$tree_row0") == "$selected" ]]' 5 || fail "the collapsed parent is not highlighted"
 kill -0 "$viewer" || fail "the viewer died"
 echo "browser: ok"

@@ -21,19 +21,28 @@ read -r X Y W H <<<"$(window_box "$win")"
 # Drawn raised: the outermost lines along the top and left are lighter than those along the
 # bottom and right.
 brightness() { IFS=, read -r r g b <<<"$(pixel_at "$1" "$2")"; echo $((r + g + b)); }
-(($(brightness $((X + W / 2)) "$Y") > $(brightness $((X + W / 2)) $((Y + H - 1))))) ||
+wait_for '(($(brightness $((X + W / 2)) "$Y") > $(brightness $((X + W / 2)) $((Y + H - 1)))))' 5 ||
   fail "the frame's top line is not lighter than its bottom line"
-(($(brightness "$X" $((Y + H / 2))) > $(brightness $((X + W - 1)) $((Y + H / 2))))) ||
+wait_for '(($(brightness "$X" $((Y + H / 2))) > $(brightness $((X + W - 1)) $((Y + H / 2)))))' 5 ||
   fail "the frame's left line is not lighter than its right line"
 import -window root png:- | convert - -crop "80x80+$((X + W - 40))+$((Y + H - 40))" +repage "$E2E_OUT/frame-corner.png"
 
-# The cursor shown at a screen point, reached from the middle of the picture: its size, hot spot
-# and pixel digest (the probe's last field, the cursor's name if it has one, is left out).
+# The pointer's cursor: its size, hot spot and pixel digest (the probe's last field, the cursor's
+# name if it has one, is left out).
+cursor() { "$probe" | cut -d' ' -f1,2; }
+# The arrow, the same over the bare title panel and over the picture.
+xdotool mousemove $((X + FRAME + 260)) $((Y + FRAME + 16)) sleep 0.5
+arrow=$(cursor)
+xdotool mousemove $((X + W / 2)) $((Y + H / 2))
+wait_for '[[ $(cursor) == "$arrow" ]]' 5 || fail "the title panel and the picture show different cursors"
+# The cursor at a screen point, reached from the middle of the picture once the arrow shows there.
 cursor_at() {
-  xdotool mousemove $((X + W / 2)) $((Y + H / 2)) sleep 0.2 mousemove "$1" "$2" sleep 0.3
-  "$probe" | cut -d' ' -f1,2
+  xdotool mousemove $((X + W / 2)) $((Y + H / 2))
+  wait_for '[[ $(cursor) == "$arrow" ]]' 5 || fail "the picture does not show the arrow"
+  xdotool mousemove "$1" "$2"
+  wait_for '[[ $(cursor) != "$arrow" ]]' 5 || true
+  cursor
 }
-arrow=$(cursor_at $((X + FRAME + 260)) $((Y + FRAME + 16)))  # the bare title panel
 declare -A shape
 # Per part of the frame, points along it: its outermost and innermost pixels, next to
 # different controls.
@@ -75,19 +84,19 @@ wait_for 'grep -qx "label 3/9" "$log"' 5 ||
 drag() {  # x y dx dy: press, move in steps, release
   xdotool mousemove "$1" "$2" sleep 0.2 mousedown 1
   for step in 1 2 3 4 5 6; do xdotool mousemove $(($1 + $3 * step / 6)) $(($2 + $4 * step / 6)) sleep 0.05; done
-  xdotool sleep 0.2 mouseup 1 sleep 0.5
+  xdotool sleep 0.2 mouseup 1
 }
 handle_left() { pixels "$((W / 2))x1+$X+$((Y + H / 2))" | awk '!found && $3 == "192,192,192" {print $1; found = 1}'; }
 at=$(handle_left)
 [[ -n $at ]] || fail "the splitter handle was not found"
 drag $((at + 1)) $((Y + H / 2)) $((X - at - 30)) 0
-at=$(handle_left)
-[[ -n $at ]] && ((at >= X + FRAME)) || fail "the splitter dragged fully left lies at $((at - X)), inside the frame"
+wait_for 'at=$(handle_left); [[ -n $at ]] && ((at < X + 20))' 5 || fail "the splitter did not go fully left"
+((at >= X + FRAME)) || fail "the splitter dragged fully left lies at $((at - X)), inside the frame"
 box=$(window_box "$win")
 drag $((at + 1)) $((Y + H / 2)) 150 0
+wait_for 'moved=$(handle_left); ((moved >= at + 147 && moved <= at + 153))' 5 ||
+  fail "the splitter dragged back by 150 moved from $((at - X)) to $((moved - X)) (the window went from $box to $(window_box "$win"))"
 [[ $(window_box "$win") == "$box" ]] || fail "a press on the splitter dragged fully left resized the window"
-moved=$(handle_left)
-((moved >= at + 147 && moved <= at + 153)) || fail "the splitter dragged back by 150 moved from $((at - X)) to $((moved - X))"
 
 # A press on the frame resizes the window: its right edge, its bottom-right corner, its left edge.
 expect_box() {  # what, expected "X Y W H"
