@@ -49,13 +49,16 @@ struct Pixels {
 TPiece::TPiece(const Point* outline, int pointCount, const Bitmap& picture)
     : points_(arena_.AllocatePoints(pointCount)), picture_(picture), pointCount_(pointCount) {
     std::copy_n(outline, pointCount, points_);
-    Append();
     MakeBitmaps(true);
     x_ = homeX_;
     y_ = homeY_;
+    // Linked only once whole: should memory run out above, no half-built piece is left in
+    // the class-wide list.
+    Append();
 }
 
 void* TPiece::operator new(size_t size) {
+    CheckAllocation();
     std::vector<void*>& list = FreePieces();
     if (list.empty()) return ::operator new(size);
     void* p = list.back();
@@ -118,6 +121,10 @@ void TPiece::MakeBitmaps(bool withOutline) {
 
     mask_.Fill(plat::kWhite);
     mask_.Polygon(shifted.data(), n - 1, plat::kBlack, plat::kBlack);
+    // A cell of zero width and height gives an outline that is a single point, which the
+    // polygon leaves empty. The piece still covers that pixel, so it can be seen, picked up
+    // and fixed like any other, and the game can be finished.
+    mask_.SetPixel(shifted[0].x, shifted[0].y, plat::kBlack);
 
     // Image = inverted mask (white inside, black outside) AND the picture's rectangle.
     Pixels m(mask_), im(image_);

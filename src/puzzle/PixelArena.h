@@ -4,9 +4,20 @@
 // draw, so the storage is carved from large chunks that are kept from one board to the next.
 // Bitmaps from the arena wrap its memory: a copy of one must not outlive Reset().
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "platform/Bitmap.h"
+
+// Every request for the engine's memory passes through CheckAllocation first: the outline
+// buffer, the board bitmaps, the scaled picture and the pieces' storage. The installed fault
+// decides whether the request fails as if the heap had run out (std::bad_alloc), so tests can
+// see a board build fail at any of those points. Empty (the default): nothing fails.
+using AllocationFault = std::function<bool()>;
+// Installs `fault` and returns the one it replaces.
+AllocationFault SetAllocationFault(AllocationFault fault);
+// Throws std::bad_alloc when the installed fault fails this request.
+void CheckAllocation();
 
 // Pixel memory whose pages are present from the start. Where the system allows, the kernel
 // supplies the whole range in one call, which costs a fraction of faulting the pages in one

@@ -26,6 +26,7 @@ struct FreeDeleter {
 using OutlineBuffer = std::unique_ptr<Point[], FreeDeleter>;
 
 OutlineBuffer AllocateOutlineBuffer() {
+    CheckAllocation();
     auto* p = static_cast<Point*>(std::malloc(sizeof(Point) * kOutlineBufferPoints));
     if (!p) throw std::bad_alloc();
     return OutlineBuffer(p);
@@ -40,6 +41,7 @@ std::vector<Bitmap>& SpareBoards() {
 
 // A black w x h bitmap, recycled when possible.
 Bitmap BoardBitmap(int w, int h) {
+    CheckAllocation();
     std::vector<Bitmap>& spares = SpareBoards();
     for (auto it = spares.begin(); it != spares.end(); ++it) {
         if (it->Width() == w && it->Height() == h) {
@@ -59,11 +61,14 @@ void RecycleBoardBitmap(Bitmap&& b) {
     spares.push_back(std::move(b));
 }
 
+// The picture at its size on the board; a size with a zero side has no pixels to hold.
 Bitmap ScalePicture(const Bitmap& source, ScaledSize size) {
     if (size.width == source.Width() && size.height == source.Height()) return source;
     if (size.width <= 0 || size.height <= 0) return Bitmap();
-    return Bitmap(source.Image().scaled(size.width, size.height, Qt::IgnoreAspectRatio,
-                                        Qt::SmoothTransformation));
+    CheckAllocation();
+    QImage scaled = source.Image().scaled(size.width, size.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (scaled.isNull()) throw std::bad_alloc();  // Qt reports a failed allocation so
+    return Bitmap(std::move(scaled));
 }
 
 }  // namespace
@@ -101,10 +106,12 @@ TPuzzle::TPuzzle(int boardLeft, int boardTop, int boardWidth, int boardHeight, B
     cleanBoard_.Copy(Rect{0, 0, boardWidth_, boardHeight_}, boardImage_.Picture(), boardLeft_, boardTop_,
                      plat::RasterOp::SrcCopy);
 
-    picture_ = ScalePicture(picture, ScalePictureToBoard(picture.Width(), picture.Height(), boardWidth_,
-                                                         boardHeight_));
+    // A very long picture can scale to a zero side (3000 x 2 becomes 590 x 0): its pieces are
+    // then the generators' zero-area outlines, cut from a picture without pixels.
+    pictureSize_ = ScalePictureToBoard(picture.Width(), picture.Height(), boardWidth_, boardHeight_);
+    picture_ = ScalePicture(picture, pictureSize_);
 
-    const int n = GenerateOutlines(style, outlines.get(), picture_.Width(), picture_.Height(), columns_, rows_);
+    const int n = GenerateOutlines(style, outlines.get(), pictureSize_.width, pictureSize_.height, columns_, rows_);
     if (n == 0) return;  // unknown style: a board without pieces
 
     const Point tl = OutlineSlot(outlines.get(), 0, 0)[1];

@@ -10,6 +10,15 @@
 #include "platform/Bitmap.h"
 #include "platform/Geometry.h"
 
+// The picture's size on a board: scaled by the smaller single-precision ratio, truncated,
+// never enlarged.
+struct ScaledSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const ScaledSize&, const ScaledSize&) = default;
+};
+ScaledSize ScalePictureToBoard(int pictureWidth, int pictureHeight, int boardWidth, int boardHeight);
+
 class TPuzzle {
 public:
     using Callback = std::function<void(TPuzzle&)>;
@@ -18,7 +27,8 @@ public:
     // image, whose pixels there must show the bare backdrop now. The picture is scaled to fit
     // (never enlarged), cut by outline style 0, 1 or 2 (any other style gives no pieces) into
     // columns x rows pieces (each 1 to 30), centred; every piece lies fixed at home. Nothing
-    // is drawn. Throws plat::ImageError for an empty picture.
+    // is drawn. Throws plat::ImageError for an empty picture and std::bad_alloc when memory
+    // runs out; either way no piece of it is left in the list.
     TPuzzle(int boardLeft, int boardTop, int boardWidth, int boardHeight, BoardImage& boardImage,
             const plat::Bitmap& picture, int style, int columns, int rows);
     ~TPuzzle();
@@ -56,7 +66,10 @@ public:
     TPiece* Dragged() const { return dragged_; }
     int LastX() const { return lastX_; }
     int LastY() const { return lastY_; }
+    // The scaled picture; empty when its size on the board has a zero side.
     const plat::Bitmap& Picture() const { return picture_; }
+    // The picture's size on the board, which the outlines are cut for.
+    ScaledSize PictureSize() const { return pictureSize_; }
     const plat::Bitmap& WorkBoard() const { return workBoard_; }
     const plat::Bitmap& CleanBoard() const { return cleanBoard_; }
 
@@ -70,6 +83,7 @@ private:
     plat::Bitmap workBoard_;
     BoardImage& boardImage_;
     plat::Bitmap picture_;
+    ScaledSize pictureSize_;
     int boardLeft_, boardTop_;
     int boardWidth_, boardHeight_;
     int lastX_ = 0, lastY_ = 0;
@@ -77,12 +91,3 @@ private:
     TPiece* dragged_ = nullptr;
     plat::Rect pictureFrame_;
 };
-
-// The picture's size on a board: scaled by the smaller single-precision ratio, truncated,
-// never enlarged.
-struct ScaledSize {
-    int width;
-    int height;
-    friend bool operator==(const ScaledSize&, const ScaledSize&) = default;
-};
-ScaledSize ScalePictureToBoard(int pictureWidth, int pictureHeight, int boardWidth, int boardHeight);

@@ -5,6 +5,7 @@
 #include "Fakes.h"
 #include "platform/Errors.h"
 #include "puzzle/Outlines.h"
+#include "puzzle/PixelArena.h"
 #include "puzzle/Puzzle.h"
 
 using plat::Bitmap;
@@ -32,10 +33,45 @@ bool FindGrip(TPiece* p, int* bx, int* by) {
     return false;
 }
 
+// The board area of the board image: what the user sees of the board.
+QImage OnScreen(FakeBoardImage& image) { return image.picture.Image().copy(kLeft, kTop, kWidth, kHeight); }
+
 class Board : public EngineTest {
 protected:
     std::unique_ptr<TPuzzle> Build(const Bitmap& picture, int style, int columns, int rows) {
         return std::make_unique<TPuzzle>(kLeft, kTop, kWidth, kHeight, image, picture, style, columns, rows);
+    }
+    // Deals, then drags every piece back until the game is won: each time the bottom-most loose
+    // piece that shows somewhere (so pieces below others are raised on pick), dropped within
+    // snapping distance of home. OnStop must come once, on the last drop.
+    void PlayToTheEnd(TPuzzle& board) {
+        int stops = 0;
+        board.OnStop = [&](TPuzzle& b) {
+            EXPECT_EQ(&b, &board);
+            ++stops;
+        };
+        board.Deal();
+        int drops = 0;
+        while (!TPiece::AllFixed()) {
+            ASSERT_EQ(stops, 0);
+            TPiece* p = TPiece::First();
+            int bx, by;
+            while (p && !(p->Loose() && FindGrip(p, &bx, &by))) p = p->Next();
+            ASSERT_NE(p, nullptr) << "loose pieces left, none of them can be picked up";
+            DragHome(board, p, drops % 9 - 4, (drops * 5) % 9 - 4);
+            ASSERT_FALSE(p->Loose()) << "drop " << drops;
+            ++drops;
+        }
+        EXPECT_EQ(drops, board.Columns() * board.Rows());
+        EXPECT_EQ(stops, 1);
+    }
+    // The won board on screen is the finished picture and nothing else: every piece at home
+    // on the bare board, as ShowSolution composes it afresh, and the picture inside its frame.
+    void ExpectWon(TPuzzle& board) {
+        const QImage won = OnScreen(image);
+        board.ShowSolution();
+        EXPECT_EQ(won, OnScreen(image)) << "fragments left on the board";
+        ExpectPictureAssembled(board);
     }
     // Presses on p, moves it so that it lies (dx, dy) off home, releases.
     void DragHome(TPuzzle& board, TPiece* p, int dx, int dy) {
@@ -126,27 +162,34 @@ TEST_F(Board, DroppingEveryPieceHomeRestoresThePicture) {
         SCOPED_TRACE(::testing::Message() << "style " << c.style << " grid " << c.columns << "x" << c.rows);
         plat::SeedRandom(seed++);
         auto board = Build(TestPicture(c.w, c.h), c.style, c.columns, c.rows);
-        int stops = 0, starts = 0;
-        board->OnStop = [&](TPuzzle& b) {
-            EXPECT_EQ(&b, board.get());
-            ++stops;
-        };
+        int starts = 0;
         board->OnStart = [&](TPuzzle&) { ++starts; };
-        board->Deal();
+        PlayToTheEnd(*board);
         EXPECT_EQ(starts, 1);
-        int i = 0;
-        while (!TPiece::AllFixed()) {
-            ASSERT_EQ(stops, 0);
-            TPiece* top = TPiece::Last();
-            ASSERT_TRUE(top->Loose());
-            DragHome(*board, top, i % 9 - 4, (i * 5) % 9 - 4);
-            ASSERT_FALSE(top->Loose()) << "piece " << i;
-            ++i;
-        }
-        EXPECT_EQ(i, c.columns * c.rows);
-        EXPECT_EQ(stops, 1);
-        ExpectPictureAssembled(*board);
+        ExpectWon(*board);
     }
+}
+
+// A press on a piece that lies below another raises it: it is drawn on top at once, on screen
+// too, and becomes the last in the drawing order.
+TEST_F(Board, PickRaisesAPieceFromBelow) {
+    plat::SeedRandom(3);
+    auto board = Build(TestPicture(200, 100), 1, 2, 1);
+    {
+        ScopedRandomSource overlapping{Scripted({0, 0, 30, 0})};
+        board->Deal();
+    }
+    TPiece* lower = TPiece::First();  // its right part lies under the other piece
+    int bx, by;
+    ASSERT_TRUE(FindGrip(lower, &bx, &by));
+    const QImage before = OnScreen(image);
+    board->MouseDown(kLeft + bx, kTop + by);
+    ASSERT_EQ(board->Dragged(), lower);
+    EXPECT_EQ(TPiece::Last(), lower);
+    const QImage picked = OnScreen(image);
+    EXPECT_NE(picked, before);
+    board->Redraw();  // the whole board composed afresh in the new order
+    EXPECT_EQ(picked, OnScreen(image));
 }
 
 TEST_F(Board, DealOnACompletedBoardStartsAgain) {
@@ -268,13 +311,61 @@ TEST_F(SinglePiece, ConfinementKeepsTheDraggedPieceInsideTheBoard) {
     EXPECT_EQ(image.repaints.back(), (Rect{0, 0, kWidth - 1, kHeight - 1}).Offset(kLeft, kTop));
 }
 
-TEST_F(Board, DegeneratePiecesOfATinyPictureDoNotBreakTheBoard) {
-    auto board = Build(TestPicture(10, 10), 1, 30, 30);
-    EXPECT_EQ(CountPieces(), 900);
-    board->Deal();
-    board->ShowSolution();
-    board->Redraw();
-    for (int x = 0; x < kWidth; x += 37) board->MouseDown(kLeft + x, kTop + x % kHeight);
-    board->MouseUp(0, 0);
-    EXPECT_FALSE(TPiece::AllFixed());
+// Cells of zero width or height give the generators' zero-area outlines: pieces that are
+// lines, or a single pixel where both sides are zero. Each can still be seen, picked up and
+// fixed, so the game can be won.
+TEST_F(Board, DegeneratePiecesCanStillBePlayedToTheEnd) {
+    struct Case {
+        int style, w, h, columns, rows;
+        ScaledSize size;
+        plat::Point cut;   // the last piece's bottom-right corner
+        Rect frame;
+    } cases[] = {
+        // Wider or taller than the board by far: a zero side once scaled.
+        {1, 3000, 2, 8, 1, {590, 0}, {584, 0}, {3, 289, 587, 289}},
+        {0, 2, 3000, 1, 8, {0, 577}, {0, 576}, {295, 1, 295, 577}},
+        {2, 3000, 2, 8, 1, {590, 0}, {584, 0}, {3, 289, 587, 289}},
+        // Smaller than the grid both ways: every piece a single pixel, all with one home.
+        {1, 10, 10, 30, 30, {10, 10}, {0, 0}, {295, 289, 295, 289}},
+    };
+    uint32_t seed = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "style " << c.style << ", " << c.w << "x" << c.h);
+        plat::SeedRandom(seed++);
+        EXPECT_EQ(ScalePictureToBoard(c.w, c.h, kWidth, kHeight), c.size);
+        auto board = Build(TestPicture(c.w, c.h), c.style, c.columns, c.rows);
+        EXPECT_EQ(board->PictureSize(), c.size);
+        ASSERT_EQ(CountPieces(), c.columns * c.rows);
+        EXPECT_EQ(TPiece::Last()->Points()[TPiece::Last()->PointCount() / 2], c.cut);
+        EXPECT_EQ(board->PictureFrame(), c.frame);
+        PlayToTheEnd(*board);
+        ExpectWon(*board);
+    }
+}
+
+// Memory can run out at any request of a board build: the outline buffer, a board bitmap,
+// the scaled picture, a piece or its bitmaps. Each failure leaves no piece behind, and the
+// next build works.
+TEST_F(Board, RunningOutOfMemoryAnywhereInABuildLeavesNoPiece) {
+    int failures = 0;
+    for (int failAt = 1;; ++failAt) {
+        SCOPED_TRACE(::testing::Message() << "request " << failAt << " fails");
+        int requests = 0;
+        const AllocationFault previous = SetAllocationFault([&] { return ++requests == failAt; });
+        std::unique_ptr<TPuzzle> board;
+        try {
+            board = Build(TestPicture(1200, 900), 1, 2, 2);  // scaled, so the scaling asks too
+        } catch (const std::bad_alloc&) {
+            ++failures;
+        }
+        SetAllocationFault(previous);
+        if (board) break;  // past the last request: it was built whole
+        EXPECT_EQ(TPiece::First(), nullptr);
+        EXPECT_EQ(TPiece::Last(), nullptr);
+    }
+    EXPECT_GE(failures, 4 + 4 * 5) << "the outline buffer, two boards, the scaling, five per piece";
+
+    auto board = Build(TestPicture(1200, 900), 1, 2, 2);
+    PlayToTheEnd(*board);
+    ExpectWon(*board);
 }
