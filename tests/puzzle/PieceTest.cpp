@@ -27,13 +27,27 @@ protected:
         for (TPiece* p = TPiece::First(); p; p = p->Next()) order.push_back(p);
         return order;
     }
-    // The work board as a full rebuild in the current order would compose it.
-    QImage Rebuilt() {
-        const QImage now = board->WorkBoard().Image().copy();
-        board->Redraw();
-        QImage rebuilt = board->WorkBoard().Image().copy();
-        EXPECT_EQ(now, rebuilt);
-        return rebuilt;
+    // The work board as the pieces compose it in the current order: the bare board, the
+    // picture frame, then each piece's mask ANDed and image ORed where it lies. Composed
+    // aside, so the pieces' saved backgrounds are left exactly as the code under test left them.
+    QImage Composed() const {
+        Bitmap expected = board->CleanBoard();
+        expected.FrameRect(board->PictureFrame(), plat::kWhite);
+        for (const TPiece* p : Order()) {
+            expected.Copy(p->Bounds(), p->Mask(), 0, 0, plat::RasterOp::SrcAnd);
+            expected.Copy(p->Bounds(), p->Image(), 0, 0, plat::RasterOp::SrcPaint);
+        }
+        return expected.Image();
+    }
+    // Takes every piece off, top-most first: each restores what it saved beneath it, so a
+    // stale saved background leaves a fragment on what must be the bare board with its frame.
+    void ExpectBackgroundsHoldWhatLiesBeneath() {
+        const std::vector<TPiece*> order = Order();
+        for (auto p = order.rbegin(); p != order.rend(); ++p) (*p)->Erase();
+        Bitmap bare = board->CleanBoard();
+        bare.FrameRect(board->PictureFrame(), plat::kWhite);
+        EXPECT_EQ(board->WorkBoard().Image(), bare.Image());
+        for (TPiece* p : order) p->Draw();  // back as they were
     }
     std::unique_ptr<TPuzzle> board;
 };
@@ -51,19 +65,15 @@ TEST_F(Pieces, BringToFrontAndSendToBackRelayerOnlyWhatOverlaps) {
     EXPECT_EQ(r, a->Bounds());
     EXPECT_EQ(Order(), (std::vector<TPiece*>{b, c, a}));
     EXPECT_EQ(TPiece::Last(), a);
-    Rebuilt();  // the other two were redrawn inside r in their order
+    EXPECT_EQ(board->WorkBoard().Image(), Composed());  // the other two redrawn inside r in their order
+    EXPECT_NE(board->WorkBoard().Image(), before);
+    // The two above a saved what now lies beneath them, a no longer.
+    ExpectBackgroundsHoldWhatLiesBeneath();
 
     EXPECT_EQ(a->SendToBack(), r);
     EXPECT_EQ(Order(), (std::vector<TPiece*>{a, b, c}));
     EXPECT_EQ(board->WorkBoard().Image(), before);
-    // And every Background is still right: taking the pieces off top-down leaves the bare board
-    // with the picture frame.
-    c->Erase();
-    b->Erase();
-    a->Erase();
-    Bitmap bare = board->CleanBoard();
-    bare.FrameRect(board->PictureFrame(), plat::kWhite);
-    EXPECT_EQ(board->WorkBoard().Image(), bare.Image());
+    ExpectBackgroundsHoldWhatLiesBeneath();
 }
 
 TEST_F(Pieces, MoveByStopsAtZeroAndReportsTheUnclampedRectangle) {
@@ -74,7 +84,8 @@ TEST_F(Pieces, MoveByStopsAtZeroAndReportsTheUnclampedRectangle) {
     EXPECT_EQ(p->X(), 0);
     EXPECT_EQ(p->Y(), 50);
     EXPECT_EQ(r, (Rect{-7, 50, 3 + p->Width(), 50 + p->Height()}));
-    Rebuilt();
+    EXPECT_EQ(board->WorkBoard().Image(), Composed());
+    ExpectBackgroundsHoldWhatLiesBeneath();
 }
 
 TEST_F(Pieces, PieceAtFallsThroughOutsideTheOutlineAndIgnoresFixedPieces) {
