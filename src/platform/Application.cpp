@@ -1,6 +1,8 @@
 #include "Application.h"
 
-#include "Errors.h"
+#include <exception>
+#include <new>
+
 #include "Services.h"
 
 namespace plat {
@@ -8,14 +10,18 @@ namespace plat {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
-    // The standard exception box: a failure the program reports abandons the one event that
-    // raised it, and the program goes on.
+    // The standard exception box: any failure that escapes a handler abandons the one event
+    // that raised it, and the program goes on.
     try {
         return QApplication::notify(receiver, event);
-    } catch (const Error& e) {
-        ShowException(QString::fromStdString(e.what()));
-        return false;
+    } catch (const std::bad_alloc&) {
+        ShowException(QString::fromUtf8(kOutOfMemoryText));
+    } catch (const std::exception& e) {
+        ShowException(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowException(QString::fromUtf8(kUnknownErrorText));
     }
+    return false;
 }
 
 void Application::ShowException(const QString& message) {

@@ -3,9 +3,13 @@
 
 namespace plat {
 
-// The application object. Its event dispatch catches the program's exceptions (plat::Error)
-// that escape a handler and shows their message in the standard exception box; the program
-// goes on.
+// The texts of the standard exception box for failures that carry no message of ours.
+inline constexpr const char* kOutOfMemoryText = "Nedostatek paměti.";
+inline constexpr const char* kUnknownErrorText = "Neznámá chyba.";
+
+// The application object. Its event dispatch catches every exception that escapes a handler
+// and shows its message in the standard exception box (the program's own errors carry Czech
+// messages; running out of memory has a text of its own); the program goes on.
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);

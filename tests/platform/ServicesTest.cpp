@@ -8,6 +8,9 @@
 #include <QMessageBox>
 #include <QSoundEffect>
 #include <QTimer>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "PlatformFakes.h"
@@ -22,13 +25,17 @@ int gArgc = 1;
 char gArg0[] = "platform_services_test";
 char* gArgv[] = {gArg0, nullptr};
 
-// Throws the program's error from inside event dispatch.
+// Throws from inside event dispatch.
 class Thrower : public QObject {
 public:
+    explicit Thrower(std::function<void()> raise) : raise_(std::move(raise)) {}
     bool event(QEvent* e) override {
-        if (e->type() == QEvent::User) throw ImageError("Poškozený soubor");
+        if (e->type() == QEvent::User) raise_();
         return QObject::event(e);
     }
+
+private:
+    std::function<void()> raise_;
 };
 
 }  // namespace
@@ -144,17 +151,31 @@ TEST_F(WithApplication, SoundsAreLoadedOnceLoopOnRequestAndStop) {
     s.Stop();
 }
 
-TEST_F(WithApplication, EscapedProgramErrorIsShownAndDispatchGoesOn) {
-    RecordingMessages messages;
-    ScopedService<MessageService> scoped(&messages);
-    Thrower target;
-    QEvent event(QEvent::User);
-    EXPECT_FALSE(QCoreApplication::sendEvent(&target, &event));
-    ASSERT_EQ(messages.boxes.size(), 1u);
-    EXPECT_EQ(messages.boxes[0].text, QString("Poškozený soubor"));
-    EXPECT_EQ(messages.boxes[0].caption, QString("Chyba"));
-    EXPECT_EQ(messages.boxes[0].buttons, MessageButtons::Ok);
-    EXPECT_EQ(messages.boxes[0].icon, MessageIcon::Error);
+// Whatever escapes a handler, the program's errors and the library's alike, is shown in the
+// standard box and the program goes on.
+TEST_F(WithApplication, EscapedErrorIsShownAndDispatchGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<void()> raise;
+        QString text;
+    } cases[] = {
+        {"program error", [] { throw ImageError("Poškozený soubor"); }, "Poškozený soubor"},
+        {"out of memory", [] { throw std::bad_alloc(); }, QString::fromUtf8(kOutOfMemoryText)},
+        {"other standard error", [] { throw std::length_error("Příliš dlouhé"); }, "Příliš dlouhé"},
+        {"anything else", [] { throw 42; }, QString::fromUtf8(kUnknownErrorText)},
+    };
+    for (const Case& c : cases) {
+        RecordingMessages messages;
+        ScopedService<MessageService> scoped(&messages);
+        Thrower target(c.raise);
+        QEvent event(QEvent::User);
+        EXPECT_FALSE(QCoreApplication::sendEvent(&target, &event)) << c.name;
+        ASSERT_EQ(messages.boxes.size(), 1u) << c.name;
+        EXPECT_EQ(messages.boxes[0].text, c.text) << c.name;
+        EXPECT_EQ(messages.boxes[0].caption, QString("Chyba")) << c.name;
+        EXPECT_EQ(messages.boxes[0].buttons, MessageButtons::Ok) << c.name;
+        EXPECT_EQ(messages.boxes[0].icon, MessageIcon::Error) << c.name;
+    }
 }
 
 TEST_F(WithApplication, MessageBoxShowsTextAndReturnsTheAnswer) {
