@@ -26,6 +26,11 @@ void HoverImage::mousePressEvent(QMouseEvent* e) {
     e->accept();
 }
 
+void HoverImage::mouseDoubleClickEvent(QMouseEvent* e) {
+    pressed_ = false;  // so the release that follows clicks nothing
+    e->accept();
+}
+
 void HoverImage::mouseReleaseEvent(QMouseEvent* e) {
     const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     pressed_ = false;

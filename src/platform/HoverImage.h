@@ -6,8 +6,8 @@ namespace plat {
 
 // An image that lies hidden above a picture until the pointer points at it. Once shown it takes
 // the pointer's events itself, so the picture below hears nothing more until the pointer has
-// left it, and a left click on it reaches OnClick rather than the picture. The owner shows and
-// hides it from its own hover test.
+// left it, and a left click on it reaches OnClick rather than the picture; a double-click is
+// one click. The owner shows and hides it from its own hover test.
 class HoverImage : public QLabel {
 public:
     HoverImage(QWidget* parent, const QPixmap& picture, int left, int top);
@@ -22,6 +22,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    // The second press of a double-click: the first click has given the command already.
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
     bool pressed_ = false;
