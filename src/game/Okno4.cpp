@@ -105,7 +105,12 @@ plat::Point TPracObr::ScreenOrigin() const {
 
 // Any button acts like the left one.
 void TPracObr::mousePressEvent(QMouseEvent* e) {
+    PressedLast = true;
     if (OnMouseDown) OnMouseDown(e->button(), e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+void TPracObr::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (PressedLast) mousePressEvent(e);
 }
 
 void TPracObr::mouseMoveEvent(QMouseEvent* e) {
@@ -267,9 +272,9 @@ void TFormPuzzle::PracObrOnMouseUp(Qt::MouseButton, int x, int y) {
 }
 
 void TFormPuzzle::PracObrOnMove(int x, int y) {
-    if (!Board || PreviewRuns()) return;
+    if (PreviewRuns()) return;
     const QPoint p = Confined(x, y);
-    Board->MouseMove(p.x(), p.y());
+    if (Board) Board->MouseMove(p.x(), p.y());  // without a board the menu still lights
     bool hit = HoverMenuImage(novy, p.x(), p.y());
     hit |= HoverMenuImage(zamichej, p.x(), p.y());
     if (!Timing.PreviewDisabled) hit |= HoverMenuImage(ukaz, p.x(), p.y());
@@ -293,6 +298,7 @@ bool TFormPuzzle::HoverMenuImage(TMenuImage* image, int x, int y) {
 }
 
 void TFormPuzzle::ButOnClick(TMenuImage* sender) {
+    PracObr->PressedLast = false;
     plat::SoundService::Get().Play("CLICK");
     auto& cursors = plat::CursorService::Get();
     if (sender == volby) {
@@ -301,10 +307,18 @@ void TFormPuzzle::ButOnClick(TMenuImage* sender) {
         close();
     } else if (sender == novy) {
         cursors.SetCursor(plat::crHourGlass);
-        NewGame();
+        try {
+            NewGame();
+        } catch (...) {
+            cursors.SetCursor(plat::crHandPoint);  // the pointer rests on the lit image
+            throw;
+        }
         Board->ShowSolution();
         Timing.ShowNewGame();
         cursors.SetCursor(plat::crHandPoint);
+    } else if (!Board) {
+        // The last new game could not build its board: only another new game or the end
+        // can follow.
     } else if (sender == zamichej) {
         cursors.SetCursor(plat::crHourGlass);
         Board->Deal();
@@ -326,10 +340,12 @@ void TFormPuzzle::NewGame() {
     // Decoded before anything changes, so a file that fails leaves the current game as it is.
     plat::Bitmap picture = plat::LoadPictureFile(PicturePath("data/Kav4STARTUP.jpm"));
     JPG = std::move(picture);
-    Board->ShowEmpty();
+    if (Board) Board->ShowEmpty();
     Timing.ResetForNewGame();
     ApplyTiming();
-    Board.reset();  // the pieces are class-wide: the old board goes before the new one is built
+    // The pieces are class-wide: the old board goes before the new one is built. Should the
+    // build run out of memory, the bare board stays until another new game succeeds.
+    Board.reset();
     CreateBoard(JPG);
 }
 

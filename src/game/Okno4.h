@@ -44,9 +44,17 @@ public:
     std::function<void(int, int)> OnMouseMove;
     std::function<void(Qt::MouseButton, int, int)> OnMouseUp;
 
+    // Whether the last press of the pointer came here. The owner clears it when a press goes
+    // elsewhere (a menu image).
+    bool PressedLast = false;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    // The second press of a double-click is a press like any other when the first one came
+    // here too; when the first clicked a menu image that its command then hid, the double-click
+    // ends here and is ignored, so the command is not undone (a preview ended at once).
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 };

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# One game through the real executable: the puzzle button opens the full-screen game, a lit
-# "deal" scatters the pieces, one piece dragged onto its home snaps there (it is fixed and
-# drawn at home), a held piece keeps the pointer where it can follow, "end" returns to the
-# browser, which shows the picture played again.
+# One game through the real executable: the puzzle button opens the full-screen game, a
+# double-click on a lit menu image gives its command once, a lit "deal" scatters the pieces,
+# one piece dragged onto its home snaps there (it is fixed and drawn at home), a held piece
+# keeps the pointer where it can follow, "end" returns to the browser, which shows the
+# picture played again.
 # With PROHLIZEC_E2E=1 the viewer prints "label <text>" for the position label, one
 # "piece ..." line per piece after a deal and "loose <n>" after each release on the board.
 set -euo pipefail
@@ -25,9 +26,10 @@ export -f alive count region
 # The game layout is centred on the 1280x800 screen; menu images are placed relative to it.
 layout_x=$(((1280 - 800) / 2)) layout_y=$(((800 - 600) / 2))
 
-# Moves the pointer into a menu image (layout position and size) until it lights, then clicks it.
+# Moves the pointer into a menu image (layout position and size) until it lights, then clicks
+# it: once, or as many times as $6 says, as one multiple click.
 click_menu() {
-  local name=$1 x=$2 y=$3 w=$4 h=$5
+  local name=$1 x=$2 y=$3 w=$4 h=$5 clicks=${6:-1}
   local rect="${w}x${h}+$((layout_x + x))+$((layout_y + y))"
   local cx=$((layout_x + x + w / 2)) cy=$((layout_y + y + h / 2))
   xdotool mousemove $((layout_x + 100)) $((layout_y + 580))  # on the backdrop, off every menu image
@@ -37,7 +39,7 @@ click_menu() {
   xdotool mousemove "$cx" "$cy"
   wait_for "xdotool mousemove $cx $((cy + (RANDOM % 3) - 1)); [[ \$(region $rect) != '$unlit' ]]" 5 ||
     fail "\"$name\" did not light with the pointer inside it"
-  xdotool click 1
+  xdotool click --repeat "$clicks" --delay 80 1
 }
 
 wait_for 'grep -qx "label 1/9" "$log"' 20 || { alive; fail "the browser never showed picture 1/9"; }
@@ -58,6 +60,23 @@ game_window() {
 export -f game_window; export browser
 wait_for 'game_window >/dev/null' 15 || { alive; fail "the puzzle button opened no full-screen game window"; }
 sleep 0.5  # the assembled board is painted
+
+# A double-click on a lit menu image gives its command once: one deal, and a preview that
+# lasts (the second press arrives as a double-click, on the board once the preview image hides).
+board_rect="590x577+$((layout_x + 190))+$((layout_y + 13))"
+deals() { grep -c '^piece 0 ' "$log" || true; }
+export -f deals
+deals_before=$(deals)
+click_menu "Zamíchat" 52 111 134 50 2
+wait_for '[[ $(deals) -gt '"$deals_before"' ]]' 10 || { alive; fail "a double-click on \"Zamíchat\" dealt nothing"; }
+wait_for 'n=$(count "^piece "); sleep 0.5; [[ $n -eq $(count "^piece ") ]]' 5
+[[ $(deals) -eq $((deals_before + 1)) ]] ||
+  fail "a double-click on \"Zamíchat\" dealt $(($(deals) - deals_before)) times"
+dealt=$(region "$board_rect")
+click_menu "Náhled" 37 345 140 50 2
+wait_for '[[ $(region '"$board_rect"') != "'"$dealt"'" ]]' 4 ||
+  fail "a double-click on \"Náhled\" showed no preview (ended by its own second press?)"
+wait_for '[[ $(region '"$board_rect"') == "'"$dealt"'" ]]' 15 || fail "the preview did not end with the pieces where they lay"
 
 # A piece to drag: one whose grip point (the cell centre, inside the outline) no later piece's
 # rectangle covers where it lies, with a probe point near the grip (still inside the outline)

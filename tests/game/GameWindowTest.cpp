@@ -11,10 +11,12 @@
 #include "GameFixture.h"
 #include "game/Okno4.h"
 #include "game/PuzzleStart.h"
+#include "platform/Application.h"
 #include "platform/Errors.h"
 #include "platform/JpegImage.h"
 #include "platform/PictureFormats.h"
 #include "puzzle/Piece.h"
+#include "puzzle/PixelArena.h"
 #include "puzzle/Puzzle.h"
 
 namespace {
@@ -304,6 +306,11 @@ TEST_F(GameWindow, MenuImageLightsOncePerEntryAndTakesTheClick) {
     EXPECT_EQ(host.randomPicks, 1);
     ASSERT_FALSE(sounds.events.empty());
     EXPECT_EQ(sounds.events.front().name, "CLICK");
+
+    // The second press of a double-click arrives as a double-click event: still one command.
+    QTest::mouseDClick(window, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(host.randomPicks, 2);
+    EXPECT_EQ(sounds.Count("CLICK"), 2);
 }
 
 TEST_F(GameWindow, NewGamePlaysTheBrowsersRandomPictureAssembled) {
@@ -373,6 +380,50 @@ TEST_F(GameWindow, BrokenPictureInNewGameKeepsTheCurrentGame) {
     EXPECT_TRUE(form->Timer1->isActive());
     EXPECT_EQ(form->cas->text(), "00:00:01");
     EXPECT_FALSE(form->Timing.PreviewDisabled);
+}
+
+// Running out of memory while a new game builds its board: the standard box, and the game
+// goes on with the bare board; the menu still lights, deal and preview have nothing to act
+// on, and the next new game plays.
+TEST_F(GameWindow, OutOfMemoryInANewGameIsReportedAndTheGameGoesOn) {
+    auto form = Open();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QWindow* window = form->windowHandle();
+    auto click = [&](TMenuImage* image) {
+        const QPoint inside = image->pos() + QPoint(5, 5);
+        QTest::mouseMove(window, QPoint(400, 300));
+        QTest::mouseMove(window, inside);
+        EXPECT_TRUE(image->isVisible());
+        QTest::mouseClick(window, Qt::LeftButton, {}, inside);
+    };
+    click(form->zamichej);
+
+    const AllocationFault previous = SetAllocationFault([] { return true; });
+    click(form->novy);
+    SetAllocationFault(previous);
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(messages.boxes[0].text, QString::fromUtf8(plat::kOutOfMemoryText));
+    EXPECT_EQ(messages.boxes[0].caption, "Chyba");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(cursors.current, plat::crHandPoint) << "no hourglass left over the lit image";
+    EXPECT_EQ(form->Board, nullptr);
+    EXPECT_EQ(TPiece::First(), nullptr);
+    const QRect board(TFormPuzzle::BoardLeft, TFormPuzzle::BoardTop, TFormPuzzle::BoardWidth, TFormPuzzle::BoardHeight);
+    const plat::Bitmap backdrop = plat::LoadPictureFile(folder.File("data/Puzz800.jpm"));
+    EXPECT_EQ(form->PracObr->Picture().Image().copy(board), backdrop.Image().copy(board)) << "the bare board";
+    EXPECT_EQ(form->cas->text(), "00:00:00");
+
+    click(form->zamichej);
+    form->ButOnClick(form->ukaz);
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(400, 300));
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(form->Timer2->isActive());
+
+    click(form->novy);
+    ASSERT_NE(form->Board, nullptr);
+    EXPECT_EQ(form->JPG.Width(), 240);
+    EXPECT_EQ(messages.boxes.size(), 1u);
 }
 
 TEST_F(GameWindow, EndToEndReportAfterEachDeal) {
