@@ -10,9 +10,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 #include "Catalogue.h"
@@ -272,6 +274,7 @@ void THlavni::LoadPicture() {
             LoadedPath = path;
         } catch (const plat::Error&) {
             // The load is abandoned: picture, ranges, layout and label stay as they were.
+            if (quietLoadFailures_) return;
             const auto answer = plat::MessageService::Get().Show(
                 QString::fromUtf8(kLoadFailedText), QString::fromUtf8(kLoadFailedCaption),
                 plat::MessageButtons::YesNo, plat::MessageIcon::None);
@@ -454,10 +457,26 @@ QString THlavni::PictureText(int index) const {
 
 void THlavni::PickRandomPicture() {
     QTreeWidgetItem* node = nodes_.at(plat::Random(100) <= 50 ? 1 : 2);
+    const QScopedValueRollback quiet(quietLoadFailures_, true);
     SelectTreeNodeQuietly(node);
     OnChangeTree(node);
     const int n = Obrazky->count();
     Obrazky->setCurrentRow(n != 0 ? plat::Random(n) : 0);
+}
+
+PuzzleHost::Choice THlavni::CurrentChoice() const {
+    const auto node = std::find(nodes_.begin(), nodes_.end(), TreeView1->currentItem());
+    return {node == nodes_.end() ? -1 : int(node - nodes_.begin()), Obrazky->currentRow()};
+}
+
+// As PickRandomPicture does, without the draws: the album refilled, the picture selected.
+void THlavni::RestoreChoice(const Choice& choice) {
+    if (choice.node < 0 || choice.node >= int(nodes_.size())) return;
+    QTreeWidgetItem* node = nodes_[size_t(choice.node)];
+    const QScopedValueRollback quiet(quietLoadFailures_, true);
+    SelectTreeNodeQuietly(node);
+    OnChangeTree(node);
+    Obrazky->setCurrentRow(choice.picture);
 }
 
 void THlavni::ShowPromotionalScreen() {

@@ -145,6 +145,8 @@ public:
     int PuzzleGridSize() const override { return puzzleGridSize_; }
     int PuzzlePieceStyle() const override { return puzzlePieceStyle_; }
     void PickRandomPicture() override;
+    Choice CurrentChoice() const override;
+    void RestoreChoice(const Choice& choice) override;
     void ShowPromotionalScreen() override;
 
     static constexpr int kPanel1Height = 33;
@@ -171,6 +173,9 @@ private:
     std::unique_ptr<browser::TChangeDelay> treeChangeDelay_;
     QString programFolder_;
     QString albumFolder_;
+    // While the game chooses its picture the browser fills its list behind the game window;
+    // a picture that fails to load there is the game's to report, not the browser's.
+    bool quietLoadFailures_ = false;
     const int puzzleGridSize_ = 8;
     const int puzzlePieceStyle_ = 1;
 };

@@ -336,9 +336,17 @@ void TFormPuzzle::ButOnClick(TMenuImage* sender) {
 }
 
 void TFormPuzzle::NewGame() {
+    const PuzzleHost::Choice played = host_.CurrentChoice();
     host_.PickRandomPicture();
-    // Decoded before anything changes, so a file that fails leaves the current game as it is.
-    plat::Bitmap picture = plat::LoadPictureFile(PicturePath("data/Kav4STARTUP.jpm"));
+    // Decoded before anything changes, so a file that fails leaves the current game as it is,
+    // and the browser goes back to the picture being played.
+    plat::Bitmap picture;
+    try {
+        picture = plat::LoadPictureFile(PicturePath("data/Kav4STARTUP.jpm"));
+    } catch (...) {
+        host_.RestoreChoice(played);
+        throw;
+    }
     JPG = std::move(picture);
     if (Board) Board->ShowEmpty();
     Timing.ResetForNewGame();

@@ -20,6 +20,16 @@ public:
     virtual int PuzzlePieceStyle() const = 0;    // outline style (1)
     // Selects a random demonstration album and a random picture in it.
     virtual void PickRandomPicture() = 0;
+    // Where the browser stands: its tree node and the selected picture. A new game whose
+    // picture cannot be read puts the browser back where it stood, so that after the game it
+    // shows the picture that was played.
+    struct Choice {
+        int node = -1;     // catalogue index
+        int picture = -1;  // list row
+        friend bool operator==(const Choice&, const Choice&) = default;
+    };
+    virtual Choice CurrentChoice() const = 0;
+    virtual void RestoreChoice(const Choice& choice) = 0;
     virtual void ShowPromotionalScreen() = 0;
     // The picture at `path` as the host already holds it decoded, else an empty bitmap: the
     // game then need not decode the same file a second time.

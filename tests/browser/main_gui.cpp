@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include "platform/Application.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    plat::Application app(argc, argv);  // escaping errors reach the standard box, as in the program
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

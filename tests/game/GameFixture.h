@@ -86,13 +86,32 @@ public:
         ++randomPicks;
         Select("Brunety", {"Bruneta01.jpm"}, 0);
     }
+    // A choice is an index into the selections handed out so far.
+    Choice CurrentChoice() const override {
+        choices_.push_back({album_, pictures_, selected_});
+        return {int(choices_.size()) - 1, selected_};
+    }
+    void RestoreChoice(const Choice& choice) override {
+        ++restores;
+        const Saved& s = choices_.at(size_t(choice.node));
+        album_ = s.album;
+        pictures_ = s.pictures;
+        selected_ = choice.picture;
+    }
     void ShowPromotionalScreen() override { ++promotions; }
 
     int gridSize = 8;
     int randomPicks = 0;
+    int restores = 0;
     int promotions = 0;
 
 private:
+    struct Saved {
+        QString album;
+        QStringList pictures;
+        int selected;
+    };
+    mutable std::vector<Saved> choices_;
     const FixtureFolder& folder_;
     QString album_;
     QStringList pictures_;

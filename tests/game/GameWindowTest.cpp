@@ -369,6 +369,7 @@ TEST_F(GameWindow, BrokenFileMeansNoWindow) {
 }
 
 TEST_F(GameWindow, BrokenPictureInNewGameKeepsTheCurrentGame) {
+    host.Select("Blondyny", {"Blondyna01.jpm", "Blondyna02.jpm"}, 1);
     auto form = Open();
     form->ButOnClick(form->zamichej);
     form->OnTimer();
@@ -380,6 +381,10 @@ TEST_F(GameWindow, BrokenPictureInNewGameKeepsTheCurrentGame) {
     EXPECT_TRUE(form->Timer1->isActive());
     EXPECT_EQ(form->cas->text(), "00:00:01");
     EXPECT_FALSE(form->Timing.PreviewDisabled);
+    // The browser goes back to the picture being played.
+    EXPECT_EQ(host.restores, 1);
+    EXPECT_EQ(host.AlbumFolder(), folder.Path() + "Blondyny/");
+    EXPECT_EQ(host.SelectedPicture(), 1);
 }
 
 // Running out of memory while a new game builds its board: the standard box, and the game
