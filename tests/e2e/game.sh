@@ -65,14 +65,25 @@ sleep 0.5  # the assembled board is painted
 # lasts (the second press arrives as a double-click, on the board once the preview image hides).
 board_rect="590x577+$((layout_x + 190))+$((layout_y + 13))"
 deals() { grep -c '^piece 0 ' "$log" || true; }
+# Waits until the board on screen has stayed the same for half a second, and prints it.
+settled_board() {
+  local a b
+  for _ in $(seq 20); do
+    a=$(region "$board_rect"); sleep 0.5; b=$(region "$board_rect")
+    [[ $a == "$b" ]] && { echo "$a"; return 0; }
+  done
+  return 1
+}
 export -f deals
+opened=$(settled_board) || fail "the assembled board never settled"
 deals_before=$(deals)
 click_menu "Zamíchat" 52 111 134 50 2
 wait_for '[[ $(deals) -gt '"$deals_before"' ]]' 10 || { alive; fail "a double-click on \"Zamíchat\" dealt nothing"; }
 wait_for 'n=$(count "^piece "); sleep 0.5; [[ $n -eq $(count "^piece ") ]]' 5
 [[ $(deals) -eq $((deals_before + 1)) ]] ||
   fail "a double-click on \"Zamíchat\" dealt $(($(deals) - deals_before)) times"
-dealt=$(region "$board_rect")
+wait_for '[[ $(region '"$board_rect"') != "'"$opened"'" ]]' 10 || fail "the deal never showed on the board"
+dealt=$(settled_board) || fail "the dealt board never settled"
 click_menu "Náhled" 37 345 140 50 2
 wait_for '[[ $(region '"$board_rect"') != "'"$dealt"'" ]]' 4 ||
   fail "a double-click on \"Náhled\" showed no preview (ended by its own second press?)"
