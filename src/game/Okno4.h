@@ -44,8 +44,8 @@ public:
     std::function<void(int, int)> OnMouseMove;
     std::function<void(Qt::MouseButton, int, int)> OnMouseUp;
 
-    // Whether the last press of the pointer came here. The owner clears it when a press goes
-    // elsewhere (a menu image).
+    // Whether the last press of the pointer came here; the owner clears it when a menu image
+    // is clicked.
     bool PressedLast = false;
 
 protected:

@@ -26,7 +26,6 @@ public:
     struct Choice {
         int node = -1;     // catalogue index
         int picture = -1;  // list row
-        friend bool operator==(const Choice&, const Choice&) = default;
     };
     virtual Choice CurrentChoice() const = 0;
     virtual void RestoreChoice(const Choice& choice) = 0;

@@ -19,7 +19,9 @@ constexpr size_t kChunkPixels = size_t(1) << 20;  // 4 MB
 constexpr size_t kAlignPixels = 4;                // 16-byte rows starts
 }  // namespace
 
-AllocationFault SetAllocationFault(AllocationFault fault) { return std::exchange(InstalledFault(), std::move(fault)); }
+AllocationFault SetAllocationFault(AllocationFault fault) {
+    return std::exchange(InstalledFault(), std::move(fault));
+}
 
 void CheckAllocation() {
     const AllocationFault& fault = InstalledFault();

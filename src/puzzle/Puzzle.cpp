@@ -67,7 +67,7 @@ Bitmap ScalePicture(const Bitmap& source, ScaledSize size) {
     if (size.width <= 0 || size.height <= 0) return Bitmap();
     CheckAllocation();
     QImage scaled = source.Image().scaled(size.width, size.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (scaled.isNull()) throw std::bad_alloc();  // Qt reports a failed allocation so
+    if (scaled.isNull()) throw std::bad_alloc();  // how Qt reports a failed allocation
     return Bitmap(std::move(scaled));
 }
 
