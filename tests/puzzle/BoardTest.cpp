@@ -25,7 +25,7 @@ int CountPieces() {
 bool FindGrip(TPiece* p, int* bx, int* by) {
     for (int y = 0; y < p->Height(); ++y)
         for (int x = 0; x < p->Width(); ++x)
-            if (TPiece::PieceAt(p->X() + x, p->Y() + y) == p) {
+            if (p->Mask().Pixel(x, y) == plat::kBlack && TPiece::PieceAt(p->X() + x, p->Y() + y) == p) {
                 *bx = p->X() + x;
                 *by = p->Y() + y;
                 return true;
@@ -347,6 +347,7 @@ TEST_F(Board, DegeneratePiecesCanStillBePlayedToTheEnd) {
 // the scaled picture, a piece or its bitmaps. Each failure leaves no piece behind, and the
 // next build works.
 TEST_F(Board, RunningOutOfMemoryAnywhereInABuildLeavesNoPiece) {
+    const Bitmap picture = TestPicture(1200, 900);  // scaled, so the scaling asks too
     int failures = 0;
     for (int failAt = 1;; ++failAt) {
         SCOPED_TRACE(::testing::Message() << "request " << failAt << " fails");
@@ -354,7 +355,7 @@ TEST_F(Board, RunningOutOfMemoryAnywhereInABuildLeavesNoPiece) {
         const AllocationFault previous = SetAllocationFault([&] { return ++requests == failAt; });
         std::unique_ptr<TPuzzle> board;
         try {
-            board = Build(TestPicture(1200, 900), 1, 2, 2);  // scaled, so the scaling asks too
+            board = Build(picture, 1, 2, 2);
         } catch (const std::bad_alloc&) {
             ++failures;
         }
@@ -365,7 +366,7 @@ TEST_F(Board, RunningOutOfMemoryAnywhereInABuildLeavesNoPiece) {
     }
     EXPECT_GE(failures, 4 + 4 * 5) << "the outline buffer, two boards, the scaling, five per piece";
 
-    auto board = Build(TestPicture(1200, 900), 1, 2, 2);
+    auto board = Build(picture, 1, 2, 2);
     PlayToTheEnd(*board);
     ExpectWon(*board);
 }
