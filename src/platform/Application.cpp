@@ -14,6 +14,15 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     // that raised it, and the program goes on.
     try {
         return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowCurrentException();
+    }
+    return false;
+}
+
+void Application::ShowCurrentException() {
+    try {
+        throw;
     } catch (const std::bad_alloc&) {
         ShowException(QString::fromUtf8(kOutOfMemoryText));
     } catch (const std::exception& e) {
@@ -21,7 +30,6 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     } catch (...) {
         ShowException(QString::fromUtf8(kUnknownErrorText));
     }
-    return false;
 }
 
 void Application::ShowException(const QString& message) {

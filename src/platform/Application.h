@@ -17,6 +17,10 @@ public:
 
     // Shows the standard exception box for a message (caption "Chyba").
     static void ShowException(const QString& message);
+    // The same for the exception being handled; call it only inside a catch block. Handlers
+    // of our own call it where they can, since a failure that unwinds through the toolkit's
+    // dispatch on its way to notify skips the toolkit's own clean-up there (a small leak).
+    static void ShowCurrentException();
 };
 
 }  // namespace plat

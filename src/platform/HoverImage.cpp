@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 
+#include "platform/Application.h"
+
 namespace plat {
 
 HoverImage::HoverImage(QWidget* parent, const QPixmap& picture, int left, int top)
@@ -35,7 +37,12 @@ void HoverImage::mouseReleaseEvent(QMouseEvent* e) {
     const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     pressed_ = false;
     e->accept();
-    if (click && OnClick) OnClick();
+    if (!click || !OnClick) return;
+    try {
+        OnClick();
+    } catch (...) {
+        Application::ShowCurrentException();  // here rather than through the toolkit's dispatch
+    }
 }
 
 }  // namespace plat

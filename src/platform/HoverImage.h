@@ -7,7 +7,8 @@ namespace plat {
 // An image that lies hidden above a picture until the pointer points at it. Once shown it takes
 // the pointer's events itself, so the picture below hears nothing more until the pointer has
 // left it, and a left click on it reaches OnClick rather than the picture; a double-click is
-// one click. The owner shows and hides it from its own hover test.
+// one click, and a click whose command fails shows the standard exception box. The owner shows
+// and hides it from its own hover test.
 class HoverImage : public QLabel {
 public:
     HoverImage(QWidget* parent, const QPixmap& picture, int left, int top);
