@@ -82,7 +82,9 @@ wait_for 'grep -qx "label 3/9" "$log"' 5 ||
 # The splitter handle (silver, 3 wide) dragged fully to the left stays inside the client area and
 # can be dragged back.
 drag() {  # x y dx dy: press, move in steps, release
-  xdotool mousemove "$1" "$2" sleep 0.2 mousedown 1
+  # The resize starts from where the pointer is when the viewer handles the press; on a loaded
+  # machine that can be late, so the pointer rests a moment before it moves.
+  xdotool mousemove "$1" "$2" sleep 0.2 mousedown 1 sleep 0.5
   for step in 1 2 3 4 5 6; do xdotool mousemove $(($1 + $3 * step / 6)) $(($2 + $4 * step / 6)) sleep 0.05; done
   xdotool sleep 0.2 mouseup 1
 }
