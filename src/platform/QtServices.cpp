@@ -14,6 +14,7 @@
 #include <map>
 
 #include "Services.h"
+#include "WaylandPointer.h"
 
 namespace plat {
 
@@ -138,15 +139,26 @@ private:
 
 class QtConfinement : public PointerConfinement {
 public:
-    void Clip(const Rect& screenRect) override { clip_ = screenRect; }
-    void Release() override { clip_.reset(); }
+    void Clip(const Rect& screenRect) override {
+        clip_ = screenRect;
+        // A Wayland pointer cannot be moved back: the compositor is asked to hold it. Without
+        // the protocol the clamp below alone keeps the positions inside.
+        if (wayland::IsWaylandSession())
+            wayland::ConfinePointer(QRect(screenRect.left, screenRect.top, screenRect.Width(), screenRect.Height()));
+    }
+    void Release() override {
+        clip_.reset();
+        wayland::ReleasePointer();
+    }
     std::optional<Rect> Current() const override { return clip_; }
     Point Confine(Point p) override {
         if (!clip_) return p;
         const Point inside{std::max(clip_->left, std::min(p.x, clip_->right - 1)),
                            std::max(clip_->top, std::min(p.y, clip_->bottom - 1))};
-        // Where the windowing system refuses (Wayland, offscreen) this does nothing.
-        if (!(inside == p) && HaveGuiApplication()) QCursor::setPos(inside.x, inside.y);
+        // Moved back only where a program may move the pointer: Wayland refuses, with a warning
+        // for every attempt.
+        if (!(inside == p) && HaveGuiApplication() && !wayland::IsWaylandSession())
+            QCursor::setPos(inside.x, inside.y);
         return inside;
     }
 

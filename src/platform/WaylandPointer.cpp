@@ -1,0 +1,94 @@
+#include "WaylandPointer.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/private/qhighdpiscaling_p.h>
+#include <QtWaylandClient/QWaylandClientExtensionTemplate>
+#include <qpa/qplatformnativeinterface.h>
+#include <wayland-client.h>
+
+#include "qwayland-pointer-constraints-unstable-v1.h"
+
+namespace plat::wayland {
+
+namespace {
+
+// The compositor's zwp_pointer_constraints_v1 global, bound through Qt's connection.
+class PointerConstraints : public QWaylandClientExtensionTemplate<PointerConstraints>,
+                           public QtWayland::zwp_pointer_constraints_v1 {
+public:
+    PointerConstraints() : QWaylandClientExtensionTemplate<PointerConstraints>(1) {
+        // Bind at once from the globals already announced; Qt would wait for the event loop,
+        // and the first confinement comes from within a press handler.
+        initialize();
+    }
+};
+
+// One confinement at a time: the protocol forbids a second one on the same surface and seat.
+struct State {
+    PointerConstraints* constraints = nullptr;  // lives as long as the connection: never freed
+    ::wl_pointer* pointer = nullptr;            // our own handle on the seat's pointer
+    ::zwp_confined_pointer_v1* confined = nullptr;
+};
+
+State& TheState() {
+    static State state;
+    return state;
+}
+
+void* IntegrationResource(const char* name) {
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    return native ? native->nativeResourceForIntegration(name) : nullptr;
+}
+
+// The window that took the press now being handled, else the top modal or focused one.
+QWindow* PressedWindow() {
+    if (QWindow* w = QGuiApplicationPrivate::currentMousePressWindow) return w;
+    if (QWindow* w = QGuiApplication::modalWindow()) return w;
+    return QGuiApplication::focusWindow();
+}
+
+}  // namespace
+
+bool IsWaylandSession() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+bool ConfinePointer(const QRect& screenRect) {
+    ReleasePointer();
+    if (!IsWaylandSession()) return false;
+    State& s = TheState();
+    if (!s.constraints) s.constraints = new PointerConstraints();
+    if (!s.constraints->isActive()) return false;  // the compositor does not offer it
+
+    QWindow* window = PressedWindow();
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    auto* surface = window && window->handle()
+                        ? static_cast<::wl_surface*>(native->nativeResourceForWindow("surface", window))
+                        : nullptr;
+    auto* compositor = static_cast<::wl_compositor*>(IntegrationResource("compositor"));
+    auto* seat = static_cast<::wl_seat*>(IntegrationResource("wl_seat"));
+    if (!surface || !compositor || !seat) return false;
+    // A press is being handled, so the seat has a pointer to ask for.
+    if (!s.pointer) s.pointer = wl_seat_get_pointer(seat);
+
+    // Surface coordinates are Qt's window coordinates times its own scale factor.
+    const qreal scale = QHighDpiScaling::factor(window);
+    const QPoint topLeft = window->mapFromGlobal(screenRect.topLeft());
+    ::wl_region* region = wl_compositor_create_region(compositor);
+    wl_region_add(region, qRound(topLeft.x() * scale), qRound(topLeft.y() * scale),
+                  qRound(screenRect.width() * scale), qRound(screenRect.height() * scale));
+    // One-shot: should the window lose the pointer, the compositor drops the confinement.
+    s.confined = s.constraints->confine_pointer(surface, s.pointer, region,
+                                                QtWayland::zwp_pointer_constraints_v1::lifetime_oneshot);
+    wl_region_destroy(region);  // the compositor has copied it
+    return true;
+}
+
+void ReleasePointer() {
+    State& s = TheState();
+    if (!s.confined) return;
+    zwp_confined_pointer_v1_destroy(s.confined);
+    s.confined = nullptr;
+}
+
+}  // namespace plat::wayland
