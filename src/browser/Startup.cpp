@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "Okno1.h"
+#include "platform/Activation.h"
 #include "platform/Application.h"
 #include "platform/Errors.h"
 #include "platform/Random.h"
@@ -15,11 +16,11 @@ constexpr char kWindowClass[] = "TApplication";
 constexpr char kTitle[] = "Prohlizec";
 }  // namespace
 
-void RestoreWindow(QWidget& window) {
+void RestoreWindow(QWidget& window, const QByteArray& activationToken) {
     if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     window.raise();
-    window.activateWindow();
+    plat::ActivateWindow(window, activationToken);
 }
 
 int RunMainWindow(const std::function<std::unique_ptr<QWidget>()>& create) {
@@ -38,9 +39,11 @@ int RunProgram(int& argc, char** argv) {
                                QString::fromLatin1(kTitle));
     if (guard.Acquire() == plat::SingleInstance::Guard::Running) {
         // Another copy runs: ask it to come forward and end, showing nothing. A copy that does
-        // not listen yet (still starting, or closing) is simply not found.
+        // not listen yet (still starting, or closing) is simply not found. The launcher's token
+        // lets the running copy take the focus.
+        const plat::RestoreRequest request{plat::LauncherActivationToken()};
         QCoreApplication app(argc, argv);
-        guard.NotifyRunning();
+        guard.NotifyRunning(request);
         return 0;
     }
 
@@ -48,8 +51,8 @@ int RunProgram(int& argc, char** argv) {
     plat::Application app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kTitle));
     // Only now, with the title set, can a later copy find this one.
-    guard.Listen([](const plat::RestoreRequest&) {
-        if (Hlavni) RestoreWindow(*Hlavni);
+    guard.Listen([](const plat::RestoreRequest& request) {
+        if (Hlavni) RestoreWindow(*Hlavni, request.activationToken);
     });
     return RunMainWindow([] { return std::make_unique<THlavni>(); });
 }

@@ -13,5 +13,6 @@ int RunProgram(int& argc, char** argv);
 int RunMainWindow(const std::function<std::unique_ptr<QWidget>()>& create);
 
 // Brings a window forward as the running copy does for a second start: out of the minimised
-// state (keeping maximised), shown, raised and activated.
-void RestoreWindow(QWidget& window);
+// state (keeping maximised), shown, raised and activated, with the second start's activation
+// token when it had one.
+void RestoreWindow(QWidget& window, const QByteArray& activationToken = {});

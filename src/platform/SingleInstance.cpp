@@ -10,11 +10,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Activation.h"
+
 namespace plat {
 
 namespace {
 
-constexpr char kRestore[] = "restore\n";
+constexpr char kRestore[] = "restore";
+// "restore " + the longest token + the newline fit into one request.
+static_assert(sizeof kRestore + kMaxActivationTokenLength + 1 <= RestoreRequest::kMaxLength);
 
 // The folder opened without following a final symbolic link, so that what is checked is what
 // is used; -1 unless it is private.
@@ -34,11 +38,21 @@ int OpenPrivateFolder(const QString& path) {
 
 }  // namespace
 
-QByteArray RestoreRequest::Encode() const { return kRestore; }
+QByteArray RestoreRequest::Encode() const {
+    QByteArray line(kRestore);
+    if (IsActivationToken(activationToken)) line += ' ' + activationToken;
+    return line + '\n';
+}
 
 std::optional<RestoreRequest> RestoreRequest::Decode(const QByteArray& line) {
-    if (line.size() > kMaxLength || line != kRestore) return std::nullopt;
-    return RestoreRequest{};
+    if (line.size() > kMaxLength || !line.endsWith('\n')) return std::nullopt;
+    const QByteArray request = line.chopped(1);
+    if (request == kRestore) return RestoreRequest{};
+    const QByteArray prefix = QByteArray(kRestore) + ' ';
+    if (!request.startsWith(prefix)) return std::nullopt;
+    RestoreRequest decoded{request.mid(prefix.size())};
+    if (!IsActivationToken(decoded.activationToken)) return std::nullopt;
+    return decoded;
 }
 
 SingleInstance::SingleInstance(const QString& lockName, const QString& className,

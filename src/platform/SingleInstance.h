@@ -17,10 +17,14 @@
 
 namespace plat {
 
-// What a later copy asks of the running one: one line, sent once per connection.
+// What a later copy asks of the running one: one line, sent once per connection: "restore", or
+// "restore <token>" with the activation token the later copy was started with (Activation.h).
 struct RestoreRequest {
     // With its newline. The running copy cuts off a peer that sends more without one.
     static constexpr int kMaxLength = 256;
+
+    // Empty: none. A value that is no activation token is left out of the line.
+    QByteArray activationToken;
 
     QByteArray Encode() const;
     // The request `line` (ending in its newline) carries; empty when it is no well-formed request.

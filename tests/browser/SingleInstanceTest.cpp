@@ -159,7 +159,8 @@ TEST_F(SingleInstanceTest, OnlyAWellFormedShortRequestIsActedOn) {
         {"request", {RestoreRequest{}.Encode()}, 1},
         {"request in two pieces", {"rest", "ore\n"}, 1},
         {"unknown", {"raise\n"}, 0},
-        {"request with trailing bytes", {"restore now\n"}, 0},
+        {"request with more than a token", {"restore two words\n"}, 0},
+        {"request with a control character", {"restore\ttoken\n"}, 0},
         {"flood without a newline", {QByteArray(1 << 20, 'x')}, 0},
     };
     for (const Case& c : cases) {
@@ -176,6 +177,38 @@ TEST_F(SingleInstanceTest, OnlyAWellFormedShortRequestIsActedOn) {
         EXPECT_TRUE(WaitFor([&] { return peer.state() == QLocalSocket::UnconnectedState; }));
         QTest::qWait(20);
         EXPECT_EQ(restores, c.restores);
+    }
+}
+
+// The later copy's activation token reaches the first with the request; a value that cannot
+// be a token is left out, never the request itself.
+TEST_F(SingleInstanceTest, TheRequestCarriesTheLaterCopysActivationToken) {
+    auto first = Make();
+    ASSERT_EQ(first.Acquire(), Guard::First);
+    std::vector<QByteArray> received;
+    ASSERT_TRUE(first.Listen([&](const RestoreRequest& r) { received.push_back(r.activationToken); }));
+
+    struct Case {
+        QByteArray sent;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"8f2c1d0e9a7b4c3d", "8f2c1d0e9a7b4c3d"},
+        {"openbox-51-host-prohlizec-0_TIME81264", "openbox-51-host-prohlizec-0_TIME81264"},
+        {QByteArray(200, 'a'), QByteArray(200, 'a')},
+        {QByteArray(201, 'a'), ""},
+        {"two words", ""},
+        {"line\nbreak", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent.left(40).constData());
+        auto later = Make();
+        ASSERT_EQ(later.Acquire(), Guard::Running);
+        const size_t before = received.size();
+        EXPECT_TRUE(later.NotifyRunning(RestoreRequest{c.sent}));
+        ASSERT_TRUE(WaitFor([&] { return received.size() == before + 1; }));
+        EXPECT_EQ(received.back(), c.expected);
     }
 }
 
