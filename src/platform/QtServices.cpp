@@ -15,6 +15,7 @@
 
 #include "Services.h"
 #include "WaylandPointer.h"
+#include "WindowOwner.h"
 
 namespace plat {
 
@@ -179,7 +180,7 @@ public:
         }
         QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, caption,
                         text, yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
-                        QApplication::activeWindow());
+                        OwnerWindow());
         const int answer = box.exec();
         if (!yesNo) return MessageAnswer::Ok;
         return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;

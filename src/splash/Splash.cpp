@@ -12,6 +12,7 @@
 #include "platform/JpegImage.h"
 #include "platform/Services.h"
 #include "platform/HoverImage.h"
+#include "platform/WindowOwner.h"
 
 namespace {
 
@@ -46,6 +47,9 @@ TSplashScreen::TSplashScreen(QWidget* owner, const QString& picturePath)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
     setModal(true);
     setFixedSize(kWidth, kHeight);
+    // A screen owned by the application still belongs, for the compositor, to the window it
+    // was opened from.
+    if (!owner) plat::SetTransientOwner(*this, plat::OwnerWindow());
 
     const plat::Bitmap picture = plat::DecodeJpegFile(picturePath);
     Image1 = new QLabel(this);

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,17 @@ TEST(SplashPosition, CentredWithTruncatingDivision) {
         EXPECT_EQ(CentredWindowPosition(c.screenW, c.screenH), (plat::Point{c.left, c.top}))
             << c.screenW << "x" << c.screenH;
     }
+}
+
+// Owned by the application (it outlives the game window it may be opened from), the screen
+// still belongs, for the compositor, to the window it opens over.
+TEST_F(SplashTest, BelongsToTheWindowItOpensOverWithoutBeingItsChild) {
+    QWidget browser;
+    browser.show();
+    TSplashScreen over(nullptr, picture_);
+    EXPECT_EQ(over.parentWidget(), nullptr);
+    ASSERT_NE(over.windowHandle(), nullptr);
+    EXPECT_EQ(over.windowHandle()->transientParent(), browser.windowHandle());
 }
 
 TEST_F(SplashTest, IsABorderless640x480PictureCentredOnTheScreen) {
