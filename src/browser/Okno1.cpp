@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 
@@ -555,6 +556,9 @@ void THlavni::FMouseDown(int x, int y) {
     Dragging = true;
     DragStartX = x;
     DragStartY = y;
+    // The window system moves the window from the press point on where it can (on Wayland
+    // nothing else moves it); the drag is then its own, and the moves below never see it.
+    if (QWindow* native = windowHandle(); native && native->startSystemMove()) Dragging = false;
 }
 
 void THlavni::FMouseMove(int x, int y) {
