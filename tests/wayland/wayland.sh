@@ -1,0 +1,247 @@
+#!/usr/bin/env bash
+# The viewer on a real Wayland compositor (headless sway, started by run.sh), driven by our virtual
+# pointer: the first picture and the next one on screen, the window dragged by its title panel
+# and resized by its edge, a second start that hands the running copy the launcher's activation
+# token and so gives it the focus, a game (deal, a piece dragged home and snapped, a piece held
+# with the pointer confined to the board) and the close button.
+# With PROHLIZEC_E2E=1 the viewer prints "label <text>" for the position label, one "piece ..."
+# line per piece after a deal and "loose <n>" after each release on the board.
+set -euo pipefail
+[[ -n ${E2E_TRACE:-} ]] && PS4='+ $(date +%s.%N | cut -c7-14) ' && set -x
+read -ra as_user <<<"$AS_USER"
+log=$E2E_OUT/wayland.log err=$E2E_OUT/wayland.err
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# Waits until the command succeeds, up to $2 seconds (default 10).
+wait_for() {
+  local i
+  for ((i = 0; i < ${2:-10} * 10; i++)); do
+    if eval "$1"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+count() { grep -c "$1" "$log" || true; }
+
+# The virtual pointer (and launcher) helper; every command waits for the compositor's answer.
+coproc INPUT { exec "${as_user[@]}" "$WAYLAND_INPUT" 1280 800 2>>"$E2E_OUT/wayland_input.err"; }
+input() {
+  echo "$*" >&"${INPUT[1]}"
+  read -r -t 20 REPLY <&"${INPUT[0]}" || fail "the input helper did not answer \"$*\""
+  [[ $REPLY != error* ]] || fail "input helper, \"$*\": $REPLY"
+}
+click() { input move "$1" "$2"; input down; input up; }
+# Presses at (x0, y0), moves to (x1, y1) in $5 steps and releases.
+drag() {
+  local x0=$1 y0=$2 x1=$3 y1=$4 steps=$5 s
+  input move "$x0" "$y0"
+  input down
+  # The press reaches the viewer, and a move or resize it asks for reaches the compositor, before
+  # the pointer goes on: the window follows from the press point.
+  sleep 0.3
+  for ((s = 1; s <= steps; s++)); do
+    input move $((x0 + (x1 - x0) * s / steps)) $((y0 + (y1 - y0) * s / steps))
+    sleep 0.03
+  done
+  input up
+}
+
+PROHLIZEC_E2E=1 QT_QPA_PLATFORM=wayland "${as_user[@]}" "$PROHLIZEC_BIN" >"$log" 2>"$err" &
+viewer=$!
+trap 'kill "$viewer" 2>/dev/null || true; kill "$INPUT_PID" 2>/dev/null || true' EXIT
+alive() { kill -0 "$viewer" 2>/dev/null || fail "the viewer died: $(tail -3 "$err")"; }
+
+# The compositor's windows of the viewer: "kind x y width height focused", kind "browser" or
+# "game" (the full-screen one).
+windows() {
+  swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(n):
+    if n.get("pid") == int(sys.argv[1]):
+        r = n["rect"]
+        kind = "game" if n.get("fullscreen_mode") else "browser"
+        print(kind, r["x"], r["y"], r["width"], r["height"], "focused" if n.get("focused") else "-")
+    for c in n.get("nodes", []) + n.get("floating_nodes", []):
+        walk(c)
+walk(json.load(sys.stdin))' "$viewer"
+}
+window() { windows | awk -v k="$1" '$1 == k { print $2, $3, $4, $5, $6 }'; }
+# A fingerprint of the screen rectangle X Y W H.
+region() { grim -g "$1,$2 $3x$4" - | md5sum; }
+# The mean colour "r g b" of a rectangle W H centred at (X, Y) of a PNG, as 0-255 values.
+mean_colour() {
+  convert "$1" -crop "$4x$5+$(($2 - $4 / 2))+$(($3 - $5 / 2))" +repage -resize '1x1!' \
+    -format '%[fx:int(255*r+.5)] %[fx:int(255*g+.5)] %[fx:int(255*b+.5)]' info:
+}
+pixel() { convert "$1" -format "%[hex:u.p{$2,$3}]" info:; }
+
+wait_for 'grep -qx "label 1/9" "$log" && grep -qx first-picture "$log" && [[ -n $(window browser) ]]' 30 ||
+  { alive; fail "the browser never showed picture 1/9"; }
+
+# ---- the browser: the picture shown is the album's picture --------------------------------
+# Compares the middle of the picture view (a 120-pixel square) with the middle of the picture
+# file, scaled as the view shows it: fitted, shrunk but never enlarged.
+shows_picture() {
+  local file=$1 x y w h vw vh pw ph side
+  read -r x y w h _ <<<"$(window browser)"
+  input move $((x + 90)) $((y + h - 60))  # on the picture list, off the view
+  sleep 0.3
+  grim "$E2E_OUT/browser.png"
+  vw=$((w - 189)) vh=$((h - 33 - 32 - 1))  # beside the left panel and splitter, between the panels
+  read -r pw ph <<<"$(identify -format '%w %h' "jpg:$file")"
+  side=$(awk -v vw="$vw" -v vh="$vh" -v pw="$pw" -v ph="$ph" \
+    'BEGIN { s = vw / pw; if (vh / ph < s) s = vh / ph; if (s > 1) s = 1; print int(120 / s) }')
+  local shown wanted
+  shown=$(mean_colour "$E2E_OUT/browser.png" $((x + 189 + vw / 2)) $((y + 34 + vh / 2)) 120 120)
+  wanted=$(mean_colour "jpg:$file" $((pw / 2)) $((ph / 2)) "$side" "$side")
+  read -r r1 g1 b1 <<<"$shown"
+  read -r r2 g2 b2 <<<"$wanted"
+  local d
+  for d in $((r1 - r2)) $((g1 - g2)) $((b1 - b2)); do
+    ((d <= 12 && d >= -12)) || { echo "the view shows $shown where $(basename "$file") has $wanted"; return 1; }
+  done
+}
+album=$(dirname "$PROHLIZEC_BIN")/Blondyny
+why=$(shows_picture "$album/Blondyna01.jpm") || fail "first picture: $why"
+
+read -r x y w h _ <<<"$(window browser)"
+labels=$(count '^label ')
+click $((x + 43 + 17)) $((y + 17))  # "vpred": 35x32 at (43, 1)
+wait_for '[[ $(count "^label ") -gt '"$labels"' ]]' 10 || { alive; fail "the next button set no label"; }
+[[ $(grep '^label ' "$log" | tail -1) == "label 2/9" ]] || fail "next: $(grep '^label ' "$log" | tail -1)"
+why=$(shows_picture "$album/Blondyna02.jpm") || fail "next picture: $why"
+
+# ---- moving and resizing the window ---------------------------------------------------------
+# Dragged by the title panel between the two button groups, the window moves by the pointer's
+# distance. The compositor alone can move a window here.
+read -r x y w h _ <<<"$(window browser)"
+drag $((x + 260)) $((y + 16)) $((x + 260 - 50)) $((y + 16 - 30)) 6
+ex=$((x - 50)) ey=$((y - 30))
+near() { read -r x1 y1 _ <<<"$(window browser)"; ((x1 - ex <= 2 && ex - x1 <= 2 && y1 - ey <= 2 && ey - y1 <= 2)); }
+wait_for near 5 || fail "dragging the title panel by (-50, -30) moved the window from ($x, $y) to ($(window browser | cut -d' ' -f1,2))"
+
+# Its right edge, dragged 80 pixels out, widens it by as much.
+read -r x y w h _ <<<"$(window browser)"
+drag $((x + w - 2)) $((y + h / 2)) $((x + w - 2 + 80)) $((y + h / 2)) 4
+wait_for '[[ $(window browser | cut -d" " -f3) -eq '$((w + 80))' ]]' 5 ||
+  fail "the right edge dragged by 80 made the window $(window browser | cut -d' ' -f3) wide, expected $((w + 80))"
+
+# ---- a second start focuses the first -------------------------------------------------------
+# A launcher window takes the focus; clicked, it obtains an activation token, as a desktop's
+# launcher does, and starts the second copy with it.
+input launcher
+wait_for '[[ $(window browser | cut -d" " -f5) == - ]]' 5 || fail "the launcher window did not take the focus"
+click 1220 760
+input token
+token=${REPLY#token }
+XDG_ACTIVATION_TOKEN=$token timeout 20 "${as_user[@]}" "$PROHLIZEC_BIN" || fail "the second start exited with $?"
+wait_for '[[ $(window browser | cut -d" " -f5) == focused ]]' 10 ||
+  fail "after a second start with an activation token the running copy is not focused"
+[[ $(windows | wc -l) -eq 1 ]] || fail "the second start left a window: $(windows)"
+input close-launcher
+
+# ---- the game -------------------------------------------------------------------------------
+read -r x y w h _ <<<"$(window browser)"
+click $((x + 172 + 17)) $((y + 17))  # "puzzle": 35x32 at (172, 1)
+wait_for '[[ $(window game | cut -d" " -f3,4) == "1280 800" ]] && grep -qx board-visible "$log"' 20 ||
+  { alive; fail "the puzzle button opened no full-screen game"; }
+layout_x=$(((1280 - 800) / 2)) layout_y=$(((800 - 600) / 2))
+board_left=$((layout_x + 190))
+
+# Moves into a menu image (layout position and size) until it lights, then clicks it. Only the
+# image's left part is compared: the compositor draws the pointer into every screenshot.
+click_menu() {
+  local name=$1 mx=$((layout_x + $2)) my=$((layout_y + $3)) mw=$4 mh=$5 unlit
+  input move $((layout_x + 100)) $((layout_y + 580))  # on the backdrop, off every menu image
+  sleep 0.3
+  unlit=$(region $((mx + 4)) "$my" $((mw / 2 - 16)) "$mh")
+  local cx=$((mx + mw / 2)) cy=$((my + mh / 2)) i
+  for ((i = 0; i < 50; i++)); do
+    input move "$cx" $((cy + i % 3 - 1))
+    [[ $(region $((mx + 4)) "$my" $((mw / 2 - 16)) "$mh") != "$unlit" ]] && break
+    sleep 0.1
+  done
+  ((i < 50)) || fail "\"$name\" did not light with the pointer inside it"
+  input down
+  input up
+}
+away() { input move $((layout_x + 100)) $((layout_y + 580)); sleep 0.3; }
+
+# Deal, and choose a piece whose grip point (its cell's centre) no later piece covers where it
+# lies, and whose home grip point no other piece covers. Prints: index gripX gripY homeX homeY.
+choose_piece() {
+  grep '^piece ' "$log" | tail -n "$1" | awk '{
+      n = $2; hx[n] = $4; hy[n] = $5; ax[n] = $7; ay[n] = $8; w[n] = $10; h[n] = $11; gx[n] = $13; gy[n] = $14
+      if (n + 1 > count) count = n + 1
+    }
+    function covered(px, py, from, skip,   j) {
+      for (j = from; j < count; j++)
+        if (j != skip && px >= ax[j] && px < ax[j] + w[j] && py >= ay[j] && py < ay[j] + h[j]) return 1
+      return 0
+    }
+    END {
+      for (i = count - 1; i >= 0; i--) {
+        sx = ax[i] + gx[i]; sy = ay[i] + gy[i]; tx = hx[i] + gx[i]; ty = hy[i] + gy[i]
+        if ((sx - tx) ^ 2 + (sy - ty) ^ 2 < 400 || covered(sx, sy, i + 1, i) || covered(tx, ty, 0, i)) continue
+        print i, sx, sy, tx, ty; exit
+      }
+    }'
+}
+choice='' pieces=0
+for attempt in 1 2 3; do
+  before=$(count '^piece ')
+  click_menu "Zamíchat" 52 111 134 50
+  wait_for '[[ $(count "^piece ") -gt '"$before"' ]]' 10 || { alive; fail "the deal printed no pieces"; }
+  wait_for 'n=$(count "^piece "); sleep 0.3; [[ $n -eq $(count "^piece ") ]]' 5
+  pieces=$(($(count '^piece ') - before))
+  choice=$(choose_piece "$pieces")
+  [[ -n $choice ]] && break
+done
+[[ -n $choice ]] || fail "three deals left no piece uncovered with its home uncovered (see $log)"
+read -r index sx sy tx ty <<<"$choice"
+away
+grim "$E2E_OUT/dealt.png"
+colour=$(pixel "$E2E_OUT/dealt.png" "$sx" "$sy")
+
+# Dragged by its grip onto its home, it snaps: one piece fewer is loose, and it shows at home.
+loose_before=$(count '^loose ')
+drag "$sx" "$sy" "$tx" "$ty" 8
+wait_for '[[ $(count "^loose ") -gt '"$loose_before"' ]]' 5 || { alive; fail "the release on the board was not seen"; }
+loose=$(grep '^loose ' "$log" | tail -1 | cut -d' ' -f2)
+((loose == pieces - 1)) || fail "piece $index dropped on its home: $loose of $pieces pieces loose"
+away
+grim "$E2E_OUT/snapped.png"
+[[ $(pixel "$E2E_OUT/snapped.png" "$tx" "$ty") == "$colour" ]] ||
+  fail "piece $index snapped but its home ($tx, $ty) does not show its colour $colour"
+
+# The top loose piece, held and dragged far left of the board: the compositor keeps the pointer
+# where the piece can follow it (the piece's left edge on the board's), so a move back to the
+# right carries the piece with it at once. Unconfined, the pointer would wander off over the menu
+# while the piece waited at the edge.
+read -r _ _ _ _ _ _ px py _ _ _ _ pgx pgy <<<"$(grep '^piece ' "$log" | tail -n "$pieces" | awk -v skip="$index" '$2 != skip' | tail -1)"
+held_colour=$(pixel "$E2E_OUT/snapped.png" $((px + pgx)) $((py + pgy)))
+input move $((px + pgx)) $((py + pgy))
+input down
+for step in 1 2 3 4 5; do
+  input move $((px + pgx - (px - board_left + 150) * step / 5)) $((py + pgy))
+  sleep 0.03
+done
+input rel 60 0
+input up
+away
+grim "$E2E_OUT/held.png"
+[[ $(pixel "$E2E_OUT/held.png" $((board_left + 60 + pgx)) $((py + pgy))) == "$held_colour" ]] ||
+  fail "a piece held past the board's left edge and moved back by 60 did not follow: the pointer was not confined"
+! grep -q "Setting cursor position is not possible" "$err" || fail "the viewer tried to move the pointer itself"
+
+labels=$(count '^label ')
+click_menu "Konec" 12 454 150 50
+wait_for '[[ -z $(window game) ]]' 10 || { alive; fail "\"Konec\" did not close the game"; }
+wait_for '[[ $(count "^label ") -gt '"$labels"' ]]' 10 || { alive; fail "the browser did not reload its picture after the game"; }
+
+# ---- close ------------------------------------------------------------------------------------
+read -r x y w h _ <<<"$(window browser)"
+click $((x + w - 38 + 17)) $((y + 17))  # "exit": 35x32, 38 from the right edge
+wait_for '! kill -0 "$viewer" 2>/dev/null' 10 || fail "the close button did not end the viewer"
+wait "$viewer" || fail "the viewer ended with $?"
+echo "wayland: ok ($pieces pieces, piece $index snapped)"
