@@ -6,6 +6,8 @@
 #include <QtGui/private/qhighdpiscaling_p.h>
 #include <QtWaylandClient/QWaylandClientExtensionTemplate>
 #include <qpa/qplatformnativeinterface.h>
+#include <cstdio>
+#include <memory>
 #include <wayland-client.h>
 
 #include "qwayland-pointer-constraints-unstable-v1.h"
@@ -25,16 +27,37 @@ public:
     }
 };
 
+// One confinement, as the compositor reports it. For the end-to-end tests (PROHLIZEC_E2E=1)
+// "pointer confined" once the compositor holds the pointer, "pointer unconfined" when it lets
+// it go by itself (the window lost the pointer).
+class ConfinedPointer : public QtWayland::zwp_confined_pointer_v1 {
+public:
+    explicit ConfinedPointer(::zwp_confined_pointer_v1* object) : QtWayland::zwp_confined_pointer_v1(object) {}
+    ~ConfinedPointer() override { destroy(); }
+
+protected:
+    void zwp_confined_pointer_v1_confined() override { Report("pointer confined"); }
+    void zwp_confined_pointer_v1_unconfined() override { Report("pointer unconfined"); }
+
+private:
+    static void Report(const char* line) {
+        if (qgetenv("PROHLIZEC_E2E") != "1") return;
+        std::printf("%s\n", line);
+        std::fflush(stdout);
+    }
+};
+
 // One confinement at a time: the protocol forbids a second one on the same surface and seat.
 struct State {
     PointerConstraints* constraints = nullptr;  // lives as long as the connection: never freed
     ::wl_pointer* pointer = nullptr;            // our own handle on the seat's pointer
-    ::zwp_confined_pointer_v1* confined = nullptr;
+    std::unique_ptr<ConfinedPointer> confined;
 };
 
+// Never destroyed: at exit Qt's connection may be gone before it.
 State& TheState() {
-    static State state;
-    return state;
+    static State* state = new State;
+    return *state;
 }
 
 void* IntegrationResource(const char* name) {
@@ -78,17 +101,12 @@ bool ConfinePointer(const QRect& screenRect) {
     wl_region_add(region, qRound(topLeft.x() * scale), qRound(topLeft.y() * scale),
                   qRound(screenRect.width() * scale), qRound(screenRect.height() * scale));
     // One-shot: should the window lose the pointer, the compositor drops the confinement.
-    s.confined = s.constraints->confine_pointer(surface, s.pointer, region,
-                                                QtWayland::zwp_pointer_constraints_v1::lifetime_oneshot);
+    s.confined = std::make_unique<ConfinedPointer>(s.constraints->confine_pointer(
+        surface, s.pointer, region, QtWayland::zwp_pointer_constraints_v1::lifetime_oneshot));
     wl_region_destroy(region);  // the compositor has copied it
     return true;
 }
 
-void ReleasePointer() {
-    State& s = TheState();
-    if (!s.confined) return;
-    zwp_confined_pointer_v1_destroy(s.confined);
-    s.confined = nullptr;
-}
+void ReleasePointer() { TheState().confined.reset(); }
 
 }  // namespace plat::wayland

@@ -5,7 +5,8 @@
 # token and so gives it the focus, a game (deal, a piece dragged home and snapped, a piece held
 # with the pointer confined to the board) and the close button.
 # With PROHLIZEC_E2E=1 the viewer prints "label <text>" for the position label, one "piece ..."
-# line per piece after a deal and "loose <n>" after each release on the board.
+# line per piece after a deal, "loose <n>" after each release on the board and "pointer confined"
+# when the compositor holds the pointer for a piece.
 set -euo pipefail
 [[ -n ${E2E_TRACE:-} ]] && PS4='+ $(date +%s.%N | cut -c7-14) ' && set -x
 read -ra as_user <<<"$AS_USER"
@@ -31,21 +32,6 @@ input() {
   [[ $REPLY != error* ]] || fail "input helper, \"$*\": $REPLY"
 }
 click() { input move "$1" "$2"; input down; input up; }
-# Presses at (x0, y0), moves to (x1, y1) in $5 steps and releases.
-drag() {
-  local x0=$1 y0=$2 x1=$3 y1=$4 steps=$5 s
-  input move "$x0" "$y0"
-  input down
-  # The press reaches the viewer, and a move or resize it asks for reaches the compositor, before
-  # the pointer goes on: the window follows from the press point.
-  sleep 0.3
-  for ((s = 1; s <= steps; s++)); do
-    input move $((x0 + (x1 - x0) * s / steps)) $((y0 + (y1 - y0) * s / steps))
-    sleep 0.03
-  done
-  input up
-}
-
 PROHLIZEC_E2E=1 QT_QPA_PLATFORM=wayland "${as_user[@]}" "$PROHLIZEC_BIN" >"$log" 2>"$err" &
 viewer=$!
 trap 'kill "$viewer" 2>/dev/null || true; kill "$INPUT_PID" 2>/dev/null || true' EXIT
@@ -112,17 +98,50 @@ wait_for '[[ $(count "^label ") -gt '"$labels"' ]]' 10 || { alive; fail "the nex
 why=$(shows_picture "$album/Blondyna02.jpm") || fail "next picture: $why"
 
 # ---- moving and resizing the window ---------------------------------------------------------
+# The compositor alone can move or resize a window here, and it follows the pointer only from the
+# moment the viewer's request reaches it. So after the press the pointer is nudged a pixel at a
+# time until the window follows; from there it goes (dx, dy) further and is released. Sets
+# TAKEN to the window's "x y w h" when the compositor had taken over.
+system_drag() {
+  local px=$1 py=$2 dx=$3 dy=$4 before now i step
+  local ux=$(((dx > 0) - (dx < 0))) uy=$(((dy > 0) - (dy < 0)))
+  before=$(window browser | cut -d' ' -f1-4)
+  input move "$px" "$py"
+  input down
+  for ((i = 0; i < 40; i++)); do
+    px=$((px + ux)) py=$((py + uy))
+    input move "$px" "$py"
+    now=$(window browser | cut -d' ' -f1-4)
+    [[ $now != "$before" ]] && break
+    sleep 0.1
+  done
+  if ((i == 40)); then
+    input up
+    fail "the window did not follow a press and drag at ($1, $2) at all"
+  fi
+  # Settled where the pointer rests now.
+  while sleep 0.2; [[ $(window browser | cut -d' ' -f1-4) != "$now" ]]; do now=$(window browser | cut -d' ' -f1-4); done
+  TAKEN=$now
+  for step in 1 2 3 4 5 6; do
+    input move $((px + dx * step / 6)) $((py + dy * step / 6))
+    sleep 0.03
+  done
+  input up
+}
+
 # Dragged by the title panel between the two button groups, the window moves by the pointer's
-# distance. The compositor alone can move a window here.
+# distance.
 read -r x y w h _ <<<"$(window browser)"
-drag $((x + 260)) $((y + 16)) $((x + 260 - 50)) $((y + 16 - 30)) 6
+system_drag $((x + 260)) $((y + 16)) -50 -30
+read -r x y _ <<<"$TAKEN"
 ex=$((x - 50)) ey=$((y - 30))
 near() { read -r x1 y1 _ <<<"$(window browser)"; ((x1 - ex <= 2 && ex - x1 <= 2 && y1 - ey <= 2 && ey - y1 <= 2)); }
 wait_for near 5 || fail "dragging the title panel by (-50, -30) moved the window from ($x, $y) to ($(window browser | cut -d' ' -f1,2))"
 
 # Its right edge, dragged 80 pixels out, widens it by as much.
 read -r x y w h _ <<<"$(window browser)"
-drag $((x + w - 2)) $((y + h / 2)) $((x + w - 2 + 80)) $((y + h / 2)) 4
+system_drag $((x + w - 2)) $((y + h / 2)) 80 0
+read -r _ _ w _ <<<"$TAKEN"
 wait_for '[[ $(window browser | cut -d" " -f3) -eq '$((w + 80))' ]]' 5 ||
   fail "the right edge dragged by 80 made the window $(window browser | cut -d' ' -f3) wide, expected $((w + 80))"
 
@@ -167,6 +186,17 @@ click_menu() {
 }
 away() { input move $((layout_x + 100)) $((layout_y + 580)); sleep 0.3; }
 
+# Picks up the piece under (x, y): the viewer asks the compositor to hold the pointer on the
+# board, and the compositor confirms before the pointer moves on.
+pick_up() {
+  local confined
+  confined=$(count '^pointer confined$')
+  input move "$1" "$2"
+  input down
+  wait_for '[[ $(count "^pointer confined$") -gt '"$confined"' ]]' 10 ||
+    { alive; fail "a piece picked up at ($1, $2): the compositor never confined the pointer"; }
+}
+
 # Deal, and choose a piece whose grip point (its cell's centre) no later piece covers where it
 # lies, and whose home grip point no other piece covers. Prints: index gripX gripY homeX homeY.
 choose_piece() {
@@ -205,7 +235,12 @@ colour=$(pixel "$E2E_OUT/dealt.png" "$sx" "$sy")
 
 # Dragged by its grip onto its home, it snaps: one piece fewer is loose, and it shows at home.
 loose_before=$(count '^loose ')
-drag "$sx" "$sy" "$tx" "$ty" 8
+pick_up "$sx" "$sy"
+for step in 1 2 3 4 5 6 7 8; do
+  input move $((sx + (tx - sx) * step / 8)) $((sy + (ty - sy) * step / 8))
+  sleep 0.03
+done
+input up
 wait_for '[[ $(count "^loose ") -gt '"$loose_before"' ]]' 5 || { alive; fail "the release on the board was not seen"; }
 loose=$(grep '^loose ' "$log" | tail -1 | cut -d' ' -f2)
 ((loose == pieces - 1)) || fail "piece $index dropped on its home: $loose of $pieces pieces loose"
@@ -220,8 +255,7 @@ grim "$E2E_OUT/snapped.png"
 # while the piece waited at the edge.
 read -r _ _ _ _ _ _ px py _ _ _ _ pgx pgy <<<"$(grep '^piece ' "$log" | tail -n "$pieces" | awk -v skip="$index" '$2 != skip' | tail -1)"
 held_colour=$(pixel "$E2E_OUT/snapped.png" $((px + pgx)) $((py + pgy)))
-input move $((px + pgx)) $((py + pgy))
-input down
+pick_up $((px + pgx)) $((py + pgy))
 for step in 1 2 3 4 5; do
   input move $((px + pgx - (px - board_left + 150) * step / 5)) $((py + pgy))
   sleep 0.03
