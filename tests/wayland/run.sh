@@ -16,7 +16,7 @@ user=prohlizec-e2e
 AS_USER=""
 if [[ $(id -u) -eq 0 ]]; then
   if ! id "$user" >/dev/null 2>&1; then
-    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
+    PATH=$PATH:/usr/sbin useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
   fi
   AS_USER="setpriv --reuid=$user --regid=$user --init-groups"
 fi
