@@ -26,9 +26,13 @@ count() { grep -c "$1" "$log" || true; }
 
 # The virtual pointer (and launcher) helper; every command waits for the compositor's answer.
 coproc INPUT { exec "${as_user[@]}" "$WAYLAND_INPUT" 1280 800 2>>"$E2E_OUT/wayland_input.err"; }
-input() {
+# Sets REPLY to the helper's answer; input_or_error lets an "error ..." answer through.
+input_or_error() {
   echo "$*" >&"${INPUT[1]}"
   read -r -t 20 REPLY <&"${INPUT[0]}" || fail "the input helper did not answer \"$*\""
+}
+input() {
+  input_or_error "$@"
   [[ $REPLY != error* ]] || fail "input helper, \"$*\": $REPLY"
 }
 click() { input move "$1" "$2"; input down; input up; }
@@ -37,21 +41,24 @@ viewer=$!
 trap 'kill "$viewer" 2>/dev/null || true; kill "$INPUT_PID" 2>/dev/null || true' EXIT
 alive() { kill -0 "$viewer" 2>/dev/null || fail "the viewer died: $(tail -3 "$err")"; }
 
-# The compositor's windows of the viewer: "kind x y width height focused", kind "browser" or
-# "game" (the full-screen one).
+# The compositor's windows of the viewer (or of the app id $1): "kind x y width height focused",
+# kind "browser", "game" (the full-screen one) or "launcher".
+# Debian's own interpreter: a python3 of the user's own (a version manager's shim) may take a
+# second to start, and this runs often.
+python=$(command -v /usr/bin/python3 || command -v python3)
 windows() {
-  swaymsg -t get_tree | python3 -c '
+  swaymsg -t get_tree | "$python" -c '
 import json, sys
 def walk(n):
-    if n.get("pid") == int(sys.argv[1]):
+    if str(n.get("pid")) == sys.argv[1] or n.get("app_id") == sys.argv[1]:
         r = n["rect"]
-        kind = "game" if n.get("fullscreen_mode") else "browser"
+        kind = "launcher" if n.get("app_id") == "e2e-launcher" else "game" if n.get("fullscreen_mode") else "browser"
         print(kind, r["x"], r["y"], r["width"], r["height"], "focused" if n.get("focused") else "-")
     for c in n.get("nodes", []) + n.get("floating_nodes", []):
         walk(c)
-walk(json.load(sys.stdin))' "$viewer"
+walk(json.load(sys.stdin))' "${1:-$viewer}"
 }
-window() { windows | awk -v k="$1" '$1 == k { print $2, $3, $4, $5, $6 }'; }
+window() { windows "${2:-}" | awk -v k="$1" '$1 == k { print $2, $3, $4, $5, $6 }'; }
 # A fingerprint of the screen rectangle X Y W H.
 region() { grim -g "$1,$2 $3x$4" - | md5sum; }
 # The mean colour "r g b" of a rectangle W H centred at (X, Y) of a PNG, as 0-255 values.
@@ -100,10 +107,13 @@ why=$(shows_picture "$album/Blondyna02.jpm") || fail "next picture: $why"
 # ---- moving and resizing the window ---------------------------------------------------------
 # The compositor alone can move or resize a window here, and it follows the pointer only from the
 # moment the viewer's request reaches it. So after the press the pointer is nudged a pixel at a
-# time until the window follows; from there it goes (dx, dy) further and is released. Sets
-# TAKEN to the window's "x y w h" when the compositor had taken over.
+# time until the window follows; from there it goes (dx, dy) further in steps, each once the
+# window has caught up with the one before (sway 1.7 sets a floating window back to the size of
+# the viewer's latest frame, so a resize outrunning the viewer would end short), and is released.
+# KIND is "move" or "widen" (by the right edge). Sets TAKEN to the window's "x y w h" when the
+# compositor had taken over.
 system_drag() {
-  local px=$1 py=$2 dx=$3 dy=$4 before now i step
+  local kind=$1 px=$2 py=$3 dx=$4 dy=$5 before now i step x y w h
   local ux=$(((dx > 0) - (dx < 0))) uy=$(((dy > 0) - (dy < 0)))
   before=$(window browser | cut -d' ' -f1-4)
   input move "$px" "$py"
@@ -117,14 +127,17 @@ system_drag() {
   done
   if ((i == 40)); then
     input up
-    fail "the window did not follow a press and drag at ($1, $2) at all"
+    fail "the window did not follow a press and drag at ($2, $3) at all"
   fi
   # Settled where the pointer rests now.
   while sleep 0.2; [[ $(window browser | cut -d' ' -f1-4) != "$now" ]]; do now=$(window browser | cut -d' ' -f1-4); done
   TAKEN=$now
+  read -r x y w h <<<"$now"
   for step in 1 2 3 4 5 6; do
-    input move $((px + dx * step / 6)) $((py + dy * step / 6))
-    sleep 0.03
+    local sx=$((dx * step / 6)) sy=$((dy * step / 6)) expected
+    input move $((px + sx)) $((py + sy))
+    if [[ $kind == move ]]; then expected="$((x + sx)) $((y + sy)) $w $h"; else expected="$x $y $((w + sx)) $h"; fi
+    wait_for '[[ $(window browser | cut -d" " -f1-4) == "'"$expected"'" ]]' 5 || break
   done
   input up
 }
@@ -132,7 +145,7 @@ system_drag() {
 # Dragged by the title panel between the two button groups, the window moves by the pointer's
 # distance.
 read -r x y w h _ <<<"$(window browser)"
-system_drag $((x + 260)) $((y + 16)) -50 -30
+system_drag move $((x + 260)) $((y + 16)) -50 -30
 read -r x y _ <<<"$TAKEN"
 ex=$((x - 50)) ey=$((y - 30))
 near() { read -r x1 y1 _ <<<"$(window browser)"; ((x1 - ex <= 2 && ex - x1 <= 2 && y1 - ey <= 2 && ey - y1 <= 2)); }
@@ -140,7 +153,7 @@ wait_for near 5 || fail "dragging the title panel by (-50, -30) moved the window
 
 # Its right edge, dragged 80 pixels out, widens it by as much.
 read -r x y w h _ <<<"$(window browser)"
-system_drag $((x + w - 2)) $((y + h / 2)) 80 0
+system_drag widen $((x + w - 2)) $((y + h / 2)) 80 0
 read -r _ _ w _ <<<"$TAKEN"
 wait_for '[[ $(window browser | cut -d" " -f3) -eq '$((w + 80))' ]]' 5 ||
   fail "the right edge dragged by 80 made the window $(window browser | cut -d' ' -f3) wide, expected $((w + 80))"
@@ -149,9 +162,16 @@ wait_for '[[ $(window browser | cut -d" " -f3) -eq '$((w + 80))' ]]' 5 ||
 # A launcher window takes the focus; clicked, it obtains an activation token, as a desktop's
 # launcher does, and starts the second copy with it.
 input launcher
-wait_for '[[ $(window browser | cut -d" " -f5) == - ]]' 5 || fail "the launcher window did not take the focus"
-click 1220 760
-input token
+wait_for '[[ $(window launcher e2e-launcher) == "1170 730 100 60 focused" ]]' 5 ||
+  fail "the launcher window is not in its place with the focus: $(window launcher e2e-launcher)"
+# The compositor may still be placing the launcher when the first click comes: click again.
+for ((i = 0; i < 20; i++)); do
+  click 1220 760
+  input_or_error token
+  [[ $REPLY == token* ]] && break
+  sleep 0.2
+done
+[[ $REPLY == token* ]] || fail "the launcher got no token: $REPLY"
 token=${REPLY#token }
 XDG_ACTIVATION_TOKEN=$token timeout 20 "${as_user[@]}" "$PROHLIZEC_BIN" || fail "the second start exited with $?"
 wait_for '[[ $(window browser | cut -d" " -f5) == focused ]]' 10 ||
