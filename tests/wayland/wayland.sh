@@ -110,6 +110,7 @@ why=$(shows_picture "$album/Blondyna02.jpm") || fail "next picture: $why"
 # time until the window follows; from there it goes (dx, dy) further in steps, each once the
 # window has caught up with the one before (sway 1.7 sets a floating window back to the size of
 # the viewer's latest frame, so a resize outrunning the viewer would end short), and is released.
+# A window that does not follow the pointer fails the caller's check of where it ended.
 # KIND is "move" or "widen" (by the right edge). Sets TAKEN to the window's "x y w h" when the
 # compositor had taken over.
 system_drag() {
@@ -133,11 +134,20 @@ system_drag() {
   while sleep 0.2; [[ $(window browser | cut -d' ' -f1-4) != "$now" ]]; do now=$(window browser | cut -d' ' -f1-4); done
   TAKEN=$now
   read -r x y w h <<<"$now"
+  local sx sy expected held tries
   for step in 1 2 3 4 5 6; do
-    local sx=$((dx * step / 6)) sy=$((dy * step / 6)) expected
-    input move $((px + sx)) $((py + sy))
+    sx=$((dx * step / 6)) sy=$((dy * step / 6))
     if [[ $kind == move ]]; then expected="$((x + sx)) $((y + sy)) $w $h"; else expected="$x $y $((w + sx)) $h"; fi
-    wait_for '[[ $(window browser | cut -d" " -f1-4) == "'"$expected"'" ]]' 5 || break
+    # The pointer is put in its place again until the window has held the step's place for three
+    # looks in a row: the compositor takes the size of a late frame of the viewer's over the
+    # pointer's.
+    held=0 tries=0
+    while ((held < 3 && tries < 100)); do
+      input move $((px + sx)) $((py + sy))
+      sleep 0.1
+      if [[ $(window browser | cut -d' ' -f1-4) == "$expected" ]]; then held=$((held + 1)); else held=0; fi
+      tries=$((tries + 1))
+    done
   done
   input up
 }
