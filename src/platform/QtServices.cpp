@@ -6,14 +6,14 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QPointer>
-#include <QSoundEffect>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
 #include <map>
 
+#include "PulseSoundPlayer.h"
 #include "Services.h"
+#include "SoundBank.h"
 #include "WaylandPointer.h"
 #include "WindowOwner.h"
 
@@ -45,45 +45,12 @@ private:
 
 // ---- sounds ----------------------------------------------------------------------------
 
-class QtSounds : public SoundService {
+// The program's seven sounds, decoded from its resources once, when first asked for.
+class ResourceSounds : public PulseSoundPlayer {
 public:
-    void Play(const std::string& name) override { Start(name, 1); }
-    void PlayLooped(const std::string& name) override { Start(name, QSoundEffect::Infinite); }
-    void Stop() override {
-        if (current_) current_->stop();
-        current_ = nullptr;
-    }
-
-private:
-    void Start(const std::string& name, int loops) {
-        if (!HaveGuiApplication()) return;
-        Stop();  // one sound at a time: the new one cuts the old off
-        QSoundEffect* effect = Effect(name);
-        if (!effect) return;
-        effect->setLoopCount(loops);
-        effect->play();
-        current_ = effect;
-    }
-
-    // Loaded once and reused. The effects are children of the application object, so they go
-    // with it; the guarded pointers then read null and a later application reloads them.
-    QSoundEffect* Effect(const std::string& name) {
-        QPointer<QSoundEffect>& slot = effects_[name];
-        if (!slot) {
-            const QString resource = QStringLiteral(":/sounds/%1.wav").arg(QString::fromStdString(name));
-            if (!QFile::exists(resource)) return nullptr;  // not provided: stay silent
-            QCoreApplication* app = QCoreApplication::instance();
-            slot = new QSoundEffect(app);
-            slot->setSource(QUrl(QStringLiteral("qrc") + resource));
-            // Audio objects must go while the application is still whole, not with its children
-            // after its teardown.
-            QObject::connect(app, &QCoreApplication::aboutToQuit, slot, &QObject::deleteLater);
-        }
-        return slot;
-    }
-
-    std::map<std::string, QPointer<QSoundEffect>> effects_;
-    QPointer<QSoundEffect> current_;
+    ResourceSounds()
+        : PulseSoundPlayer(SoundBank::FromResources(":/sounds", {"APLAUS", "CLICK", "DEAL", "DROP", "DROPFIX",
+                                                                  "OVER", "PICK"})) {}
 };
 
 // ---- cursors ---------------------------------------------------------------------------
@@ -194,7 +161,7 @@ public:
     }
 };
 
-ServiceSlot<SoundService, QtSounds> gSounds;
+ServiceSlot<SoundService, ResourceSounds> gSounds;
 ServiceSlot<CursorService, QtCursors> gCursors;
 ServiceSlot<PointerConfinement, QtConfinement> gConfinement;
 ServiceSlot<MessageService, QtMessages> gMessages;

@@ -337,6 +337,20 @@ TEST(Resources, DealLoopsWithoutAClick) {
     EXPECT_LE(std::abs(int(w.samples.back()) - int(w.samples.front())), 16);
 }
 
+// A deal lasts a moment: its sound must begin with the file, not after a silent lead-in.
+TEST(Resources, DealSoundsFromItsFirstSample) {
+    const Wave w = readWave(":/sounds/DEAL.wav");
+    ASSERT_GT(w.samples.size(), size_t(w.rate));
+    int peak = 0, firstMs = 0;
+    for (size_t i = 0; i < w.samples.size(); ++i) {
+        const int v = std::abs(int(w.samples[i]));
+        peak = std::max(peak, v);
+        if (i < size_t(w.rate / 1000)) firstMs = std::max(firstMs, v);
+    }
+    EXPECT_NE(w.samples.front(), 0);
+    EXPECT_GE(firstMs, peak / 4);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

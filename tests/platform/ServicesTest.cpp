@@ -6,7 +6,6 @@
 #include <QCursor>
 #include <QEvent>
 #include <QMessageBox>
-#include <QSoundEffect>
 #include <QTimer>
 #include <functional>
 #include <new>
@@ -120,35 +119,6 @@ TEST_F(WithApplication, CursorNumbersMapToShapes) {
     cursors.SetCursor(crDefault);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(cursors.CurrentCursor(), crDefault);
-}
-
-// With no audio device an effect never finishes; what is observable is which effects exist,
-// their sources and loop counts, and that Stop leaves none playing.
-TEST_F(WithApplication, SoundsAreLoadedOnceLoopOnRequestAndStop) {
-    auto effect = [](const char* name) -> QSoundEffect* {
-        for (QSoundEffect* e : qApp->findChildren<QSoundEffect*>())
-            if (e->source() == QUrl(QStringLiteral("qrc:/sounds/%1.wav").arg(name))) return e;
-        return nullptr;
-    };
-    SoundService& s = SoundService::Get();
-    s.Play("CLICK");
-    s.Play("CLICK");
-    s.Play("NO_SUCH_SOUND");  // silently ignored
-    EXPECT_EQ(qApp->findChildren<QSoundEffect*>().size(), 1);
-    ASSERT_NE(effect("CLICK"), nullptr);
-    EXPECT_EQ(effect("CLICK")->loopCount(), 1);
-
-    s.PlayLooped("DEAL");
-    ASSERT_NE(effect("DEAL"), nullptr);
-    EXPECT_EQ(effect("DEAL")->loopCount(), int(QSoundEffect::Infinite));
-    EXPECT_TRUE(effect("DEAL")->isPlaying());
-    EXPECT_FALSE(effect("CLICK")->isPlaying());  // cut off by the new sound
-
-    s.Play("DROP");
-    EXPECT_FALSE(effect("DEAL")->isPlaying());
-    s.Stop();
-    for (QSoundEffect* e : qApp->findChildren<QSoundEffect*>()) EXPECT_FALSE(e->isPlaying());
-    s.Stop();
 }
 
 // Whatever escapes a handler, the program's errors and the library's alike, is shown in the

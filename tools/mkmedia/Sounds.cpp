@@ -55,8 +55,11 @@ void partial(Samples& s, double start, double freq, double endFreq, double decay
 void noiseBurst(Samples& s, size_t start, size_t length, double decay, BandPass filter, double amp, Rng& rng) {
     for (size_t k = 0; k < length && start + k < s.size(); ++k) {
         const double t = double(k) / kRate;
-        // Rises from zero within a millisecond and falls back to zero at the burst's end.
-        const double window = std::min(1.0, t / 0.001) * (1.0 - double(k) / length);
+        // Sounds from its first sample, rising to full within a millisecond (quadratically,
+        // so that first sample is a small step from silence), and falls back to zero at the
+        // burst's end.
+        const double rise = std::min(1.0, double(k + 1) / (0.001 * kRate));
+        const double window = rise * rise * (1.0 - double(k) / length);
         s[start + k] += amp * filter(rng.range(-1, 1)) * std::exp(-t / decay) * window;
     }
 }
@@ -136,16 +139,17 @@ Samples dropFix() {  // the snap of a piece going home, then a two-note chime
     return s;
 }
 
-// Cards riffled without end. The loop holds a whole number of flick periods and every
-// flick dies out before the next period begins, so the loop starts and ends in silence
-// and its seam can't click.
+// Cards riffled without end. The first flick starts on the first sample, so a deal is heard
+// the moment it begins. The loop holds a whole number of flick periods and every flick dies
+// out well before the next period begins, so the loop ends in silence and its seam can't
+// click.
 Samples deal() {
     constexpr int kPeriod = 1323;  // 60 ms
     constexpr int kFlicks = 20;
     Samples s(size_t(kPeriod * kFlicks), 0.0);
     Rng rng(13);
     for (int k = 0; k < kFlicks; ++k) {
-        const size_t start = size_t(k * kPeriod + 300 + rng.range(-170, 170));
+        const size_t start = k == 0 ? 0 : size_t(k * kPeriod + rng.range(0, 340));
         noiseBurst(s, start, size_t(0.02 * kRate), 0.004, BandPass(rng.range(2600, 4200), 1.2), rng.range(0.6, 1.0), rng);
     }
     return s;

@@ -1,0 +1,312 @@
+#include "PulseSoundPlayer.h"
+
+#include <pthread.h>
+#include <pulse/pulseaudio.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <utility>
+
+#include "SoundPlayback.h"
+
+namespace plat {
+
+namespace {
+
+// How much the server is asked to hold ahead of what it plays. A new sound does not wait
+// behind it (the old samples are dropped first), so this only guards against the audio
+// thread being late on a busy machine.
+constexpr pa_usec_t kBufferUsec = 40 * PA_USEC_PER_MSEC;
+// Reconnection attempts while there is no server: the first soon, then each one twice as late.
+constexpr pa_usec_t kFirstRetryUsec = 500 * PA_USEC_PER_MSEC;
+constexpr pa_usec_t kLastRetryUsec = 8 * PA_USEC_PER_SEC;
+
+}  // namespace
+
+// Everything below the public methods runs on the audio thread, inside libpulse's main loop:
+// there is no lock, since the GUI thread touches only the request slot, `settled_` and the
+// wake-up counter.
+class PulseSoundPlayer::Engine {
+public:
+    explicit Engine(SoundBank bank) : bank_(std::move(bank)) {
+        if (bank_.Count() == 0) return;  // nothing to play: no thread
+        wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (wakeFd_ < 0) return;
+        spec_ = {PA_SAMPLE_S16LE, uint32_t(bank_.Rate()), uint8_t(bank_.Channels())};
+        thread_ = std::thread([this] { Run(); });
+    }
+
+    ~Engine() {
+        if (thread_.joinable()) {
+            quit_.store(true);
+            Wake();
+            thread_.join();
+        }
+        if (wakeFd_ >= 0) close(wakeFd_);
+    }
+
+    void Post(SoundRequest::Kind kind, const std::string& name = {}) {
+        if (!thread_.joinable()) return;
+        int sound = SoundBank::kNone;
+        if (kind != SoundRequest::Kind::Stop && (sound = bank_.Find(name)) == SoundBank::kNone) return;
+        requests_.Post(kind, sound);
+        Wake();
+    }
+
+    bool Idle() const { return settled_.load(std::memory_order_acquire) == requests_.Generation(); }
+
+private:
+    enum class Link { Down, Connecting, Ready };
+
+    // Never blocks: the counter is non-blocking and far from overflowing.
+    void Wake() {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = write(wakeFd_, &one, sizeof one);
+    }
+
+    void Run() {
+        pthread_setname_np(pthread_self(), "audio");
+        loop_ = pa_mainloop_new();
+        if (!loop_) return;
+        api_ = pa_mainloop_get_api(loop_);
+        wakeEvent_ = api_->io_new(api_, wakeFd_, PA_IO_EVENT_INPUT, &Engine::OnWake, this);
+        Connect();
+        pa_mainloop_run(loop_, nullptr);
+        Disconnect();
+        if (retry_) api_->time_free(retry_);
+        api_->io_free(wakeEvent_);
+        pa_mainloop_free(loop_);
+    }
+
+    static void OnWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self) {
+        uint64_t count;
+        [[maybe_unused]] const ssize_t n = read(fd, &count, sizeof count);
+        auto* e = static_cast<Engine*>(self);
+        if (e->quit_.load()) {
+            pa_mainloop_quit(e->loop_, 0);
+            return;
+        }
+        e->TakeRequest();
+    }
+
+    void TakeRequest() {
+        if (link_ == Link::Connecting) return;  // it waits for the stream, or for the failure
+        const SoundRequest request = requests_.Take();
+        if (request.kind == SoundRequest::Kind::None) return;
+        if (link_ != Link::Ready) {  // no server: silence
+            settled_.store(request.generation, std::memory_order_release);
+            return;
+        }
+        if (playback_.Apply(request)) Cut();
+        Feed();
+    }
+
+    // Drops what the server holds of the old sound and sends the new one's first samples
+    // right behind, placed where the server reads next: after a sound has run out the server
+    // reads on past what was written, so data appended there would lose its head. Until the
+    // server confirms the flush, nothing more is written; later cuts wait for that answer, so
+    // a stalled server is sent no more than one flush and one buffer of samples.
+    void Cut() {
+        if (!playback_.Playing()) settled_.store(playback_.Generation(), std::memory_order_release);
+        if (cutPending_) {
+            recut_ = true;
+            return;
+        }
+        pa_operation* op = pa_stream_flush(stream_, &Engine::OnFlushed, this);
+        if (!op) return Lost();
+        pa_operation_unref(op);
+        cutPending_ = true;
+        if (!playback_.Playing()) return;
+        const size_t frameBytes = pa_frame_size(&spec_);
+        void* data = nullptr;
+        size_t bytes = std::max(pa_stream_get_buffer_attr(stream_)->tlength, uint32_t(frameBytes));
+        if (pa_stream_begin_write(stream_, &data, &bytes) < 0 || !data) return;
+        const size_t frames = playback_.Fill(static_cast<int16_t*>(data), bytes / frameBytes);
+        pa_stream_write(stream_, data, frames * frameBytes, nullptr, 0, PA_SEEK_RELATIVE_ON_READ);
+    }
+
+    static void OnFlushed(pa_stream*, int, void* self) {
+        auto* e = static_cast<Engine*>(self);
+        e->cutPending_ = false;
+        if (std::exchange(e->recut_, false))
+            e->Cut();
+        else
+            e->Feed();
+    }
+
+    static void OnWritable(pa_stream*, size_t, void* self) { static_cast<Engine*>(self)->Feed(); }
+
+    // Writes as much of the sound as the server asks for; once the last sample is written,
+    // asks to hear when it has been played.
+    void Feed() {
+        if (link_ != Link::Ready || cutPending_) return;
+        const size_t frameBytes = pa_frame_size(&spec_);
+        size_t room = pa_stream_writable_size(stream_);
+        if (room == size_t(-1)) return;
+        while (playback_.Playing() && room >= frameBytes) {
+            void* data = nullptr;
+            size_t bytes = room;
+            if (pa_stream_begin_write(stream_, &data, &bytes) < 0 || !data) return;
+            const size_t frames = playback_.Fill(static_cast<int16_t*>(data), std::min(bytes, room) / frameBytes);
+            if (frames == 0) {
+                pa_stream_cancel_write(stream_);
+                break;
+            }
+            if (pa_stream_write(stream_, data, frames * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+            room -= frames * frameBytes;
+        }
+        if (!playback_.Playing()) Drain();
+    }
+
+    // The server answers a drain once it has played everything written, short sounds
+    // included (a drain starts playback that is still waiting for more data). One at a time:
+    // a newer one would replace the server's record of the older.
+    void Drain() {
+        if (drainInFlight_ || settled_.load(std::memory_order_relaxed) == playback_.Generation()) return;
+        pa_operation* op = pa_stream_drain(stream_, &Engine::OnDrained, this);
+        if (!op) return Lost();
+        pa_operation_unref(op);
+        drainInFlight_ = true;
+        drainTag_ = playback_.Generation();
+    }
+
+    static void OnDrained(pa_stream*, int success, void* self) {
+        auto* e = static_cast<Engine*>(self);
+        e->drainInFlight_ = false;
+        if (e->cutPending_ || e->playback_.Playing()) return;  // the sound changed: Feed drains again
+        if (success && e->drainTag_ == e->playback_.Generation())
+            e->settled_.store(e->drainTag_, std::memory_order_release);
+        else
+            e->Drain();
+    }
+
+    void Connect() {
+        link_ = Link::Connecting;
+        pa_proplist* props = pa_proplist_new();
+        pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Prohlížeč");
+        pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, "prohlizec");
+        pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
+        context_ = pa_context_new_with_proplist(api_, nullptr, props);
+        pa_proplist_free(props);
+        if (!context_) return Lost();
+        pa_context_set_state_callback(context_, &Engine::OnContextState, this);
+        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) Lost();
+    }
+
+    static void OnContextState(pa_context* c, void* self) {
+        auto* e = static_cast<Engine*>(self);
+        switch (pa_context_get_state(c)) {
+            case PA_CONTEXT_READY: return e->OpenStream();
+            case PA_CONTEXT_FAILED:
+            case PA_CONTEXT_TERMINATED: return e->Lost();
+            default: return;
+        }
+    }
+
+    void OpenStream() {
+        pa_channel_map map;
+        pa_channel_map_init_extend(&map, spec_.channels, PA_CHANNEL_MAP_DEFAULT);
+        stream_ = pa_stream_new(context_, "Zvuky", &spec_, &map);
+        if (!stream_) return Lost();
+        pa_stream_set_state_callback(stream_, &Engine::OnStreamState, this);
+        pa_stream_set_write_callback(stream_, &Engine::OnWritable, this);
+        pa_buffer_attr attr;
+        attr.maxlength = uint32_t(-1);
+        attr.tlength = uint32_t(pa_usec_to_bytes(kBufferUsec, &spec_));
+        attr.prebuf = uint32_t(-1);
+        attr.minreq = uint32_t(-1);
+        attr.fragsize = uint32_t(-1);
+        if (pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0)
+            Lost();
+    }
+
+    static void OnStreamState(pa_stream* s, void* self) {
+        auto* e = static_cast<Engine*>(self);
+        switch (pa_stream_get_state(s)) {
+            case PA_STREAM_READY:
+                e->link_ = Link::Ready;
+                e->retryDelay_ = kFirstRetryUsec;
+                return e->TakeRequest();
+            case PA_STREAM_FAILED:
+            case PA_STREAM_TERMINATED: return e->Lost();
+            default: return;
+        }
+    }
+
+    // The server is gone (or never came): forget the stream, drop what was asked for, and
+    // try again later.
+    void Lost() {
+        if (link_ == Link::Down) return;
+        link_ = Link::Down;
+        Disconnect();
+        playback_.Reset();
+        settled_.store(playback_.Generation(), std::memory_order_release);
+        TakeRequest();
+        timeval at;
+        pa_timeval_add(pa_gettimeofday(&at), retryDelay_);
+        if (retry_)
+            api_->time_restart(retry_, &at);
+        else
+            retry_ = api_->time_new(api_, &at, &Engine::OnRetry, this);
+        retryDelay_ = std::min(retryDelay_ * 2, kLastRetryUsec);
+    }
+
+    static void OnRetry(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+        static_cast<Engine*>(self)->Connect();
+    }
+
+    // Callbacks are detached first; operations still in flight are cancelled with their stream.
+    void Disconnect() {
+        if (stream_) {
+            pa_stream_set_state_callback(stream_, nullptr, nullptr);
+            pa_stream_set_write_callback(stream_, nullptr, nullptr);
+            pa_stream_disconnect(stream_);
+            pa_stream_unref(stream_);
+            stream_ = nullptr;
+        }
+        if (context_) {
+            pa_context_set_state_callback(context_, nullptr, nullptr);
+            pa_context_disconnect(context_);
+            pa_context_unref(context_);
+            context_ = nullptr;
+        }
+        cutPending_ = recut_ = drainInFlight_ = false;
+    }
+
+    const SoundBank bank_;
+    SoundRequestSlot requests_;
+    std::atomic<uint32_t> settled_{0};  // the newest request generation fully dealt with
+    std::atomic<bool> quit_{false};
+    int wakeFd_ = -1;
+    pa_sample_spec spec_{};
+
+    // Audio thread only.
+    pa_mainloop* loop_ = nullptr;
+    pa_mainloop_api* api_ = nullptr;
+    pa_io_event* wakeEvent_ = nullptr;
+    pa_time_event* retry_ = nullptr;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    Link link_ = Link::Down;
+    Playback playback_{bank_};
+    bool cutPending_ = false;
+    bool recut_ = false;  // a cut came while the last one was unanswered
+    bool drainInFlight_ = false;
+    uint32_t drainTag_ = 0;
+    pa_usec_t retryDelay_ = kFirstRetryUsec;
+
+    std::thread thread_;  // last: it starts once everything above is set
+};
+
+PulseSoundPlayer::PulseSoundPlayer(SoundBank bank) : engine_(std::make_unique<Engine>(std::move(bank))) {}
+PulseSoundPlayer::~PulseSoundPlayer() = default;
+
+void PulseSoundPlayer::Play(const std::string& name) { engine_->Post(SoundRequest::Kind::Play, name); }
+void PulseSoundPlayer::PlayLooped(const std::string& name) { engine_->Post(SoundRequest::Kind::Loop, name); }
+void PulseSoundPlayer::Stop() { engine_->Post(SoundRequest::Kind::Stop); }
+bool PulseSoundPlayer::Idle() const { return engine_->Idle(); }
+
+}  // namespace plat

@@ -1,0 +1,37 @@
+#pragma once
+// Sounds through the desktop's sound server (PulseAudio, or PipeWire through its PulseAudio
+// service): one output stream, opened once and kept, fed by an audio thread of its own.
+#include <memory>
+#include <string>
+
+#include "Services.h"
+#include "SoundBank.h"
+
+namespace plat {
+
+class PulseSoundPlayer : public SoundService {
+public:
+    // Starts the audio thread. It connects to the server and keeps trying, less often each
+    // time, while there is none; a server lost or stalled meanwhile only makes it silent.
+    explicit PulseSoundPlayer(SoundBank bank);
+    ~PulseSoundPlayer() override;
+    PulseSoundPlayer(const PulseSoundPlayer&) = delete;
+    PulseSoundPlayer& operator=(const PulseSoundPlayer&) = delete;
+
+    // These hand the request to the audio thread and return at once; they never wait for the
+    // audio thread or the server. An unknown name is ignored. Stop() cuts the sound off,
+    // except that a loop not through its first pass yet plays that pass to its end.
+    void Play(const std::string& name) override;
+    void PlayLooped(const std::string& name) override;
+    void Stop() override;
+
+    // Everything asked for so far has been heard to its end, cut off, or dropped because
+    // no server was there. A loop is never idle until stopped.
+    bool Idle() const;
+
+private:
+    class Engine;
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace plat
