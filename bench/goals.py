@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Prints one GOAL line per goal of goals.tsv, computed from the JSON results of one run."""
+"""Prints one GOAL line per goal of goals.tsv, computed from the JSON results of one run; exits
+non-zero when a goal is missed or could not be measured."""
 import glob
 import json
 import os
@@ -54,13 +55,15 @@ def main():
             missing = [m for m in re.findall(r"\{([^}]*)\}", expr) if m not in values]
             if missing:
                 print(f"GOAL {name} measured=n/a target={op}{target} missed  (not run: {', '.join(missing)})")
+                failed = True
                 continue
             measured = eval(re.sub(r"\{([^}]*)\}", lambda m: repr(values[m.group(1)]), expr))
             t = float(target)
             met = {"<=": measured <= t, "<": measured < t, ">=": measured >= t, ">": measured > t}[op]
             print(f"GOAL {name} measured={measured:.4g} target={op}{target} {'met' if met else 'missed'}")
             failed |= not met
-    return 0
+    # A goal missed or left unmeasured fails the run.
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

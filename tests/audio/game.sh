@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# A whole game by real X input, as a player who holds each piece until it has sounded: every
+# PICK, DROP and DROPFIX is heard whole, and the last DROPFIX whole before the applause, which
+# follows it after the game's half-second pause. (Past the first few pieces these used to be
+# silent.) Every fourth piece is first dropped short of its home, for a DROP.
+set -euo pipefail
+source "$(dirname "$0")/audio_lib.sh"
+audio_require
+source "$(dirname "$0")/game_lib.sh"
+pulse_start
+capture_start game
+open_game
+pieces=$(deal)
+((pieces >= 2)) || audio_fail "a deal of $pieces pieces"
+
+# The end frame of the first whole play of $2 in the recording from frame $1 after a whole
+# PICK (the PICK itself when $2 is PICK); nothing when there is none yet.
+heard_after_pick() {
+  capture_plays "$1" | awk -v want="$2" 'substr($5, 7) >= 0.95 {
+      if ($1 == want && (picked || want == "PICK")) { print substr($3, 5); exit }
+      if ($1 == "PICK") picked = 1
+    }'
+}
+
+from=$(capture_frames)
+picks=0 drops=0 fixes=0
+# Presses at (sx, sy), waits for PICK, drags to (tx, ty), releases, waits for the drop sound.
+pick_and_drop() {
+  local sx=$1 sy=$2 tx=$3 ty=$4 want=$5 step loose_before end
+  xdotool mousemove "$sx" "$sy"
+  sleep 0.1
+  xdotool mousedown 1
+  audio_wait_for '[[ -n $(heard_after_pick '"$from"' PICK) ]]' 15 ||
+    { alive; audio_fail "press $((picks + 1)) at ($sx, $sy): PICK was not heard whole:"$'\n'"$(capture_plays "$from")"; }
+  for step in 1 2 3 4 5 6; do
+    xdotool mousemove $((sx + (tx - sx) * step / 6)) $((sy + (ty - sy) * step / 6))
+    sleep 0.03
+  done
+  loose_before=$(count '^loose ')
+  xdotool mouseup 1
+  audio_wait_for '[[ $(count "^loose ") -gt '"$loose_before"' ]]' 15 || { alive; audio_fail "the release was not seen"; }
+  audio_wait_for 'end=$(heard_after_pick '"$from"' '"$want"'); [[ -n $end ]]' 15 ||
+    { alive; audio_fail "release $((picks + 1)) at ($tx, $ty): $want was not heard whole after PICK:"$'\n'"$(capture_plays "$from")"; }
+  from=$end
+  picks=$((picks + 1))
+}
+
+# From the top of the drawing order down, each piece is the topmost loose one when its turn
+# comes, so a press on its grip point picks it.
+mapfile -t report < <(grep '^piece ' "$GAME_LOG" | tail -n "$pieces")
+for ((k = pieces - 1; k >= 0; k--)); do
+  read -r _ _ _ hx hy _ ax ay _ _ _ _ gx gy <<<"${report[k]}"
+  sx=$((ax + gx)) sy=$((ay + gy)) tx=$((hx + gx)) ty=$((hy + gy))
+  if ((k % 4 == 0 && (sx - tx) ** 2 + (sy - ty) ** 2 >= 400)); then
+    mx=$(((sx + tx) / 2)) my=$(((sy + ty) / 2))
+    pick_and_drop "$sx" "$sy" "$mx" "$my" DROP
+    drops=$((drops + 1))
+    sx=$mx sy=$my
+  fi
+  pick_and_drop "$sx" "$sy" "$tx" "$ty" DROPFIX
+  fixes=$((fixes + 1))
+done
+loose=$(grep '^loose ' "$GAME_LOG" | tail -1 | cut -d' ' -f2)
+[[ $loose -eq 0 ]] || audio_fail "$loose pieces still loose after every piece was dropped home"
+audio_wait_for '[[ -n $(capture_plays '"$from"' | awk '\''$1 == "APLAUS" && substr($5, 7) >= 0.95'\'') ]]' 20 ||
+  audio_fail "APLAUS was not heard whole after the last DROPFIX:"$'\n'"$(capture_plays "$from")"
+capture_settle
+
+# The whole recording once more: each sound of the game as often as it was caused, whole.
+plays=$(capture_plays)
+for expected in "PICK $picks" "DROP $drops" "DROPFIX $fixes" "APLAUS 1"; do
+  read -r sound times <<<"$expected"
+  whole=$(awk -v s="$sound" '$1 == s && substr($5, 7) >= 0.95' <<<"$plays" | wc -l)
+  [[ $whole -eq $times ]] || audio_fail "$sound heard whole $whole times, caused $times times"
+done
+alive
+echo "game: ok ($pieces pieces: $picks PICK, $drops DROP, $fixes DROPFIX and the APLAUS heard whole)"

@@ -1,0 +1,51 @@
+# The real program's game window under real X input, for the audio tests (sourced after
+# audio_lib.sh, on the end-to-end harness's X server: PROHLIZEC_BIN and E2E_OUT are set).
+# With PROHLIZEC_E2E=1 the program prints "label <text>" for the browser's position label, one
+# "piece ..." line per piece after a deal and "loose <n>" after each release on the board.
+
+GAME_LOG=$AUDIO_WORK/viewer.log
+count() { grep -c "$1" "$GAME_LOG" || true; }
+alive() { kill -0 "$VIEWER_PID" 2>/dev/null || audio_fail "the viewer died: $(tail -5 "$AUDIO_WORK/viewer.err")"; }
+region() { import -window root -crop "$1" -depth 8 rgb:- | md5sum; }
+# The game layout is centred on the 1280x800 screen; menu images are placed relative to it.
+LAYOUT_X=$(((1280 - 800) / 2)) LAYOUT_Y=$(((800 - 600) / 2))
+
+# Starts the viewer and opens the game on the browser's first picture.
+open_game() {
+  PROHLIZEC_E2E=1 "$PROHLIZEC_BIN" >"$GAME_LOG" 2>"$AUDIO_WORK/viewer.err" &
+  VIEWER_PID=$!
+  AUDIO_PIDS+=("$VIEWER_PID")
+  audio_wait_for 'grep -qx "label 1/9" "$GAME_LOG"' 30 || { alive; audio_fail "the browser never showed picture 1/9"; }
+  local browser
+  browser=$(xdotool search --onlyvisible --pid "$VIEWER_PID" 2>/dev/null | head -1)
+  [[ -n $browser ]] || audio_fail "no browser window"
+  xdotool mousemove --window "$browser" 189 17 click 1  # the puzzle button
+  audio_wait_for '[[ $(xdotool search --onlyvisible --pid '"$VIEWER_PID"' 2>/dev/null | wc -l) -ge 2 ]]' 20 ||
+    { alive; audio_fail "the puzzle button opened no game window"; }
+  sleep 0.5  # the assembled board is painted
+}
+
+# Moves the pointer into a menu image (layout position and size) until it lights, then clicks it.
+click_menu() {
+  local name=$1 x=$2 y=$3 w=$4 h=$5
+  local rect="${w}x${h}+$((LAYOUT_X + x))+$((LAYOUT_Y + y))"
+  local cx=$((LAYOUT_X + x + w / 2)) cy=$((LAYOUT_Y + y + h / 2))
+  xdotool mousemove $((LAYOUT_X + 100)) $((LAYOUT_Y + 580))  # on the backdrop, off every menu image
+  sleep 0.3
+  local unlit
+  unlit=$(region "$rect")
+  xdotool mousemove "$cx" "$cy"
+  audio_wait_for "xdotool mousemove $cx $((cy + (RANDOM % 3) - 1)); [[ \$(region $rect) != '$unlit' ]]" 5 ||
+    audio_fail "\"$name\" did not light with the pointer inside it"
+  xdotool click 1
+}
+
+# Deals ("Zamíchat") and waits for the new piece report; prints how many pieces were dealt.
+deal() {
+  local before
+  before=$(count '^piece ')
+  click_menu "Zamíchat" 52 111 134 50
+  audio_wait_for '[[ $(count "^piece ") -gt '"$before"' ]]' 20 || { alive; audio_fail "the deal printed no pieces"; }
+  audio_wait_for 'n=$(count "^piece "); sleep 0.3; [[ $n -eq $(count "^piece ") ]]' 5
+  echo $(($(count '^piece ') - before))
+}
