@@ -7,7 +7,9 @@
 //   Audio_Latency       from Play() to the sound's first sample leaving the null sink, as a
 //                       recording of the sink's monitor sees it: the time the recorder got the
 //                       block holding that sample (an upper bound: it includes the recording's
-//                       own delay).
+//                       own delay); plays in quick succession;
+//   Audio_LatencyRested the same for plays after a silence long enough for the player to have
+//                       paused its stream.
 // Writes the figures as Google Benchmark JSON to the file named by its argument.
 #include <pulse/error.h>
 #include <pulse/simple.h>
@@ -146,15 +148,18 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     if (Starts(recorder.Samples(), bank.Sound(0)).empty()) Fail("the first sound was not heard");
 
-    // Latency: plays spaced apart, at moments unrelated to the sink's rendering cycle.
+    // Latency: plays at moments unrelated to the sink's rendering cycle, first in quick
+    // succession, then each after a rest.
     std::mt19937 random(1);
     std::vector<Clock::time_point> played;
-    for (int i = 0; i < 40; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150 + random() % 30));
+    const auto play = [&](int pauseMs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs + int(random() % 30)));
         played.push_back(Clock::now());
         player->Play("CLICK");
         WaitIdle(*player);
-    }
+    };
+    for (int i = 0; i < 40; ++i) play(150);
+    for (int i = 0; i < 9; ++i) play(1600);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const std::vector<int16_t> recording = recorder.Samples();
     const std::vector<Recorder::Block> blocks = recorder.Blocks();
@@ -162,10 +167,10 @@ int main(int argc, char** argv) {
     starts.erase(starts.begin());  // the first sound
     if (starts.size() != played.size())
         Fail("heard " + std::to_string(starts.size()) + " of " + std::to_string(played.size()) + " plays");
-    std::vector<double> latency;
+    std::vector<double> latency, rested;
     for (size_t i = 0; i < starts.size(); ++i) {
         const auto block = std::find_if(blocks.begin(), blocks.end(), [&](const auto& b) { return b.end > starts[i]; });
-        latency.push_back(Ms(block->at - played[i]));
+        (i < 40 ? latency : rested).push_back(Ms(block->at - played[i]));
     }
 
     // The GUI thread's cost of Play(), with the audio thread at work meanwhile.
@@ -207,13 +212,19 @@ int main(int argc, char** argv) {
                  " {\"name\": \"Audio_Play\", \"real_time\": %.6f, \"time_unit\": \"ms\", \"calls\": %zu},\n"
                  " {\"name\": \"Audio_PlayStalled\", \"real_time\": %.6f, \"time_unit\": \"ms\", \"rounds\": %zu},\n"
                  " {\"name\": \"Audio_Latency\", \"real_time\": %.3f, \"time_unit\": \"ms\", \"plays\": %zu,"
+                 " \"min\": %.3f, \"max\": %.3f},\n"
+                 " {\"name\": \"Audio_LatencyRested\", \"real_time\": %.3f, \"time_unit\": \"ms\", \"plays\": %zu,"
                  " \"min\": %.3f, \"max\": %.3f}\n]}\n",
                  Median(cost), cost.size(), Median(stalled), stalled.size(), Median(latency), latency.size(),
-                 *std::min_element(latency.begin(), latency.end()), *std::max_element(latency.begin(), latency.end()));
+                 *std::min_element(latency.begin(), latency.end()), *std::max_element(latency.begin(), latency.end()),
+                 Median(rested), rested.size(), *std::min_element(rested.begin(), rested.end()),
+                 *std::max_element(rested.begin(), rested.end()));
     std::fclose(out);
     std::printf("Play %.4f ms median; stalled server: slowest request %.4f ms (median of %zu rounds); latency %.2f ms "
-                "median (%.2f to %.2f)\n",
+                "median (%.2f to %.2f), after a rest %.2f ms median (%.2f to %.2f)\n",
                 Median(cost), Median(stalled), stalled.size(), Median(latency),
-                *std::min_element(latency.begin(), latency.end()), *std::max_element(latency.begin(), latency.end()));
+                *std::min_element(latency.begin(), latency.end()), *std::max_element(latency.begin(), latency.end()),
+                Median(rested), *std::min_element(rested.begin(), rested.end()),
+                *std::max_element(rested.begin(), rested.end()));
     return 0;
 }

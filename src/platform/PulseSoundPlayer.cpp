@@ -23,6 +23,15 @@ constexpr pa_usec_t kBufferUsec = 40 * PA_USEC_PER_MSEC;
 // Reconnection attempts while there is no server: the first soon, then each one twice as late.
 constexpr pa_usec_t kFirstRetryUsec = 500 * PA_USEC_PER_MSEC;
 constexpr pa_usec_t kLastRetryUsec = 8 * PA_USEC_PER_SEC;
+// Silent this long, the stream is paused (corked), so the server may let the device sleep; the
+// wait also outlasts what the server still holds after reporting a sound played out.
+constexpr pa_usec_t kRestUsec = 1 * PA_USEC_PER_SEC;
+
+timeval In(pa_usec_t usec) {
+    timeval at;
+    pa_timeval_add(pa_gettimeofday(&at), usec);
+    return at;
+}
 
 }  // namespace
 
@@ -77,6 +86,7 @@ private:
         pa_mainloop_run(loop_, nullptr);
         Disconnect();
         if (retry_) api_->time_free(retry_);
+        if (rest_) api_->time_free(rest_);
         api_->io_free(wakeEvent_);
         pa_mainloop_free(loop_);
     }
@@ -110,7 +120,7 @@ private:
     // server confirms the flush, nothing more is written; later cuts wait for that answer, so
     // a stalled server is sent no more than one flush and one buffer of samples.
     void Cut() {
-        if (!playback_.Playing()) settled_.store(playback_.Generation(), std::memory_order_release);
+        if (!playback_.Playing()) Settle(playback_.Generation());
         if (cutPending_) {
             recut_ = true;
             return;
@@ -120,6 +130,7 @@ private:
         pa_operation_unref(op);
         cutPending_ = true;
         if (!playback_.Playing()) return;
+        if (corked_) Cork(false);
         const size_t frameBytes = pa_frame_size(&spec_);
         void* data = nullptr;
         size_t bytes = std::max(pa_stream_get_buffer_attr(stream_)->tlength, uint32_t(frameBytes));
@@ -173,14 +184,39 @@ private:
         drainTag_ = playback_.Generation();
     }
 
-    static void OnDrained(pa_stream*, int success, void* self) {
+    // A drain that failed (the server stalled past libpulse's time limit) settles all the
+    // same: asking again could only repeat the answer.
+    static void OnDrained(pa_stream*, int, void* self) {
         auto* e = static_cast<Engine*>(self);
         e->drainInFlight_ = false;
         if (e->cutPending_ || e->playback_.Playing()) return;  // the sound changed: Feed drains again
-        if (success && e->drainTag_ == e->playback_.Generation())
-            e->settled_.store(e->drainTag_, std::memory_order_release);
+        if (e->drainTag_ == e->playback_.Generation())
+            e->Settle(e->drainTag_);
         else
             e->Drain();
+    }
+
+    // Everything up to this generation has been heard or dropped; if nothing follows, the
+    // stream rests.
+    void Settle(uint32_t generation) {
+        settled_.store(generation, std::memory_order_release);
+        const timeval at = In(kRestUsec);
+        if (rest_)
+            api_->time_restart(rest_, &at);
+        else
+            rest_ = api_->time_new(api_, &at, &Engine::OnRest, this);
+    }
+
+    static void OnRest(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+        auto* e = static_cast<Engine*>(self);
+        const bool silent = e->link_ == Link::Ready && !e->cutPending_ && !e->drainInFlight_ &&
+                            !e->playback_.Playing() && e->settled_.load() == e->playback_.Generation();
+        if (silent && !e->corked_) e->Cork(true);
+    }
+
+    void Cork(bool pause) {
+        if (pa_operation* op = pa_stream_cork(stream_, pause ? 1 : 0, nullptr, nullptr)) pa_operation_unref(op);
+        corked_ = pause;
     }
 
     void Connect() {
@@ -245,8 +281,7 @@ private:
         playback_.Reset();
         settled_.store(playback_.Generation(), std::memory_order_release);
         TakeRequest();
-        timeval at;
-        pa_timeval_add(pa_gettimeofday(&at), retryDelay_);
+        const timeval at = In(retryDelay_);
         if (retry_)
             api_->time_restart(retry_, &at);
         else
@@ -273,7 +308,7 @@ private:
             pa_context_unref(context_);
             context_ = nullptr;
         }
-        cutPending_ = recut_ = drainInFlight_ = false;
+        cutPending_ = recut_ = drainInFlight_ = corked_ = false;
     }
 
     const SoundBank bank_;
@@ -288,6 +323,7 @@ private:
     pa_mainloop_api* api_ = nullptr;
     pa_io_event* wakeEvent_ = nullptr;
     pa_time_event* retry_ = nullptr;
+    pa_time_event* rest_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
     Link link_ = Link::Down;
@@ -295,6 +331,7 @@ private:
     bool cutPending_ = false;
     bool recut_ = false;  // a cut came while the last one was unanswered
     bool drainInFlight_ = false;
+    bool corked_ = false;
     uint32_t drainTag_ = 0;
     pa_usec_t retryDelay_ = kFirstRetryUsec;
 

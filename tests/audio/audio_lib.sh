@@ -35,6 +35,8 @@ AUDIO_PIDS=()
 
 audio_cleanup() {
   local pid
+  # AUDIO_KEEP=DIR keeps the recordings (raw samples at $AUDIO_RATE Hz) to look at or listen to.
+  [[ -n ${AUDIO_KEEP:-} ]] && cp "$AUDIO_WORK"/*.raw "$AUDIO_KEEP"/ 2>/dev/null
   for pid in "${AUDIO_PIDS[@]}"; do kill -CONT "$pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; done
   for pid in "${AUDIO_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$AUDIO_WORK"
