@@ -45,6 +45,8 @@ def load(results_dir):
 
 def main():
     goals_file, results_dir = sys.argv[1], sys.argv[2]
+    # With a benchmark filter (third argument) only the goals it chose a benchmark of count.
+    chosen = re.compile(sys.argv[3] if len(sys.argv) > 3 and sys.argv[3] else ".")
     values = load(results_dir)
     failed = False
     with open(goals_file) as f:
@@ -52,6 +54,8 @@ def main():
             if not line.strip() or line.startswith("#"):
                 continue
             name, expr, op, target = line.rstrip("\n").split("\t")
+            if not any(chosen.search(m) for m in re.findall(r"\{([^}@]*)", expr)):
+                continue
             missing = [m for m in re.findall(r"\{([^}]*)\}", expr) if m not in values]
             if missing:
                 print(f"GOAL {name} measured=n/a target={op}{target} missed  (not run: {', '.join(missing)})")
