@@ -16,10 +16,11 @@ namespace plat {
 
 namespace {
 
-// How much the server is asked to hold ahead of what it plays. A new sound does not wait
-// behind it (the old samples are dropped first), so this only guards against the audio
-// thread being late on a busy machine.
-constexpr pa_usec_t kBufferUsec = 40 * PA_USEC_PER_MSEC;
+// The latency asked of the server: how far ahead of the speaker it mixes. A server that can't
+// take back what it has mixed starts a new sound that much later. Samples are not fed at
+// this pace: each sound is written whole at once (a loop a pass at a time), so an audio thread
+// held up on a busy machine can't leave the server without samples in the middle of a sound.
+constexpr pa_usec_t kLatencyUsec = 40 * PA_USEC_PER_MSEC;
 // Reconnection attempts while there is no server: the first soon, then each one twice as late.
 constexpr pa_usec_t kFirstRetryUsec = 500 * PA_USEC_PER_MSEC;
 constexpr pa_usec_t kLastRetryUsec = 8 * PA_USEC_PER_SEC;
@@ -114,11 +115,11 @@ private:
         Feed();
     }
 
-    // Drops what the server holds of the old sound and sends the new one's first samples
-    // right behind, placed where the server reads next: after a sound has run out the server
-    // reads on past what was written, so data appended there would lose its head. Until the
-    // server confirms the flush, nothing more is written; later cuts wait for that answer, so
-    // a stalled server is sent no more than one flush and one buffer of samples.
+    // Drops what the server holds of the old sound and sends the new one right behind, placed
+    // where the server reads next: after a sound has run out the server reads on past what
+    // was written, so data appended there would lose its head. Until the server confirms the
+    // flush, nothing more is written; later cuts wait for that answer, so a stalled server is
+    // sent no more than one flush and one sound.
     void Cut() {
         if (!playback_.Playing()) Settle(playback_.Generation());
         if (cutPending_) {
@@ -131,12 +132,24 @@ private:
         cutPending_ = true;
         if (!playback_.Playing()) return;
         if (corked_) Cork(false);
+        Write(PA_SEEK_RELATIVE_ON_READ);
+    }
+
+    // Writes the rest of the sound, or of a loop's pass, however little the server asked
+    // for; the first block is placed by `seek`, the others follow it.
+    void Write(pa_seek_mode_t seek) {
         const size_t frameBytes = pa_frame_size(&spec_);
-        void* data = nullptr;
-        size_t bytes = std::max(pa_stream_get_buffer_attr(stream_)->tlength, uint32_t(frameBytes));
-        if (pa_stream_begin_write(stream_, &data, &bytes) < 0 || !data) return;
-        const size_t frames = playback_.Fill(static_cast<int16_t*>(data), bytes / frameBytes);
-        pa_stream_write(stream_, data, frames * frameBytes, nullptr, 0, PA_SEEK_RELATIVE_ON_READ);
+        size_t frames = playback_.PassLeft();
+        while (frames > 0) {
+            void* data = nullptr;
+            size_t bytes = frames * frameBytes;  // libpulse may hand out less
+            if (pa_stream_begin_write(stream_, &data, &bytes) < 0 || !data) return;
+            if (bytes < frameBytes) return pa_stream_cancel_write(stream_), void();
+            const size_t filled = playback_.Fill(static_cast<int16_t*>(data), std::min(bytes / frameBytes, frames));
+            if (pa_stream_write(stream_, data, filled * frameBytes, nullptr, 0, seek) < 0) return;
+            seek = PA_SEEK_RELATIVE;
+            frames -= filled;
+        }
     }
 
     static void OnFlushed(pa_stream*, int, void* self) {
@@ -150,25 +163,12 @@ private:
 
     static void OnWritable(pa_stream*, size_t, void* self) { static_cast<Engine*>(self)->Feed(); }
 
-    // Writes as much of the sound as the server asks for; once the last sample is written,
-    // asks to hear when it has been played.
+    // When the server asks for more, a loop gets its next pass; once the last sample is
+    // written, asks to hear when it has been played.
     void Feed() {
         if (link_ != Link::Ready || cutPending_) return;
-        const size_t frameBytes = pa_frame_size(&spec_);
-        size_t room = pa_stream_writable_size(stream_);
-        if (room == size_t(-1)) return;
-        while (playback_.Playing() && room >= frameBytes) {
-            void* data = nullptr;
-            size_t bytes = room;
-            if (pa_stream_begin_write(stream_, &data, &bytes) < 0 || !data) return;
-            const size_t frames = playback_.Fill(static_cast<int16_t*>(data), std::min(bytes, room) / frameBytes);
-            if (frames == 0) {
-                pa_stream_cancel_write(stream_);
-                break;
-            }
-            if (pa_stream_write(stream_, data, frames * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
-            room -= frames * frameBytes;
-        }
+        const size_t room = pa_stream_writable_size(stream_);
+        if (room > 0 && room != size_t(-1)) Write(PA_SEEK_RELATIVE);
         if (!playback_.Playing()) Drain();
     }
 
@@ -251,7 +251,7 @@ private:
         pa_stream_set_write_callback(stream_, &Engine::OnWritable, this);
         pa_buffer_attr attr;
         attr.maxlength = uint32_t(-1);
-        attr.tlength = uint32_t(pa_usec_to_bytes(kBufferUsec, &spec_));
+        attr.tlength = uint32_t(pa_usec_to_bytes(kLatencyUsec, &spec_));
         attr.prebuf = uint32_t(-1);
         attr.minreq = uint32_t(-1);
         attr.fragsize = uint32_t(-1);

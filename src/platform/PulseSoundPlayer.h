@@ -1,6 +1,8 @@
 #pragma once
 // Sounds through the desktop's sound server (PulseAudio, or PipeWire through its PulseAudio
 // service): one output stream, opened once and kept, fed by an audio thread of its own.
+// libpulse's asynchronous API is used from that thread's own main loop, so no call ever waits
+// for the server, and the GUI thread shares nothing with it but a lock-free request slot.
 #include <memory>
 #include <string>
 

@@ -89,6 +89,13 @@ size_t Playback::Fill(int16_t* out, size_t frames) {
     return written;
 }
 
+size_t Playback::PassLeft() const {
+    if (sound_ == SoundBank::kNone) return 0;
+    const size_t length = bank_.Sound(sound_).Frames();
+    if (position_ < length) return length - position_;
+    return looped_ ? length : 0;
+}
+
 bool Playback::Playing() const {
     return sound_ != SoundBank::kNone && (looped_ || position_ < bank_.Sound(sound_).Frames());
 }

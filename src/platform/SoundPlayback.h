@@ -43,14 +43,16 @@ public:
     // Applies a taken request. Returns true when what the output still holds must be dropped:
     // a new sound cuts off the old one at once, and so does Stop() a plain sound. A loop is
     // stopped without dropping anything: in its first pass it plays that pass to its end,
-    // later it ends with what the output holds. So even a loop stopped straight after it
-    // started is heard once in full.
+    // later it ends with what the output holds (at most the pass written last). So even a
+    // loop stopped straight after it started is heard once in full.
     bool Apply(const SoundRequest& request);
     // Writes up to `frames` next frames of the sound; a loop wraps to its start. Returns the
     // frames written, fewer only when the sound has ended.
     size_t Fill(int16_t* out, size_t frames);
     // Forgets the sound (the output it went to is gone); the generation stays.
     void Reset() { sound_ = SoundBank::kNone; }
+    // Frames left until the sound ends or the loop wraps (0 when nothing plays).
+    size_t PassLeft() const;
     // More frames are to come.
     bool Playing() const;
     // The generation of the last request applied.

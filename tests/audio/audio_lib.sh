@@ -98,6 +98,10 @@ capture_plays() {
   "$AUDIO_BIN_DIR/capture_check" "$CAPTURE" "${wavs[@]}" --from "${1:-0}"
 }
 
+# Only the plays heard whole: at least 95 % of the file's samples (of a loop's first pass), with
+# no break.
+whole_plays() { capture_plays "$@" | awk 'substr($5, 7) >= 0.95 && $7 == "breaks=0"'; }
+
 capture_frames() { echo $(($(capture_bytes) / 2)); }
 
 # The driver runs as a coprocess; say sends one line of commands and reads an answer to each.

@@ -6,12 +6,13 @@
 // sink plays them through unchanged, so each sound appears sample for sample). Prints one line
 // per play found, in the order heard:
 //
-//   NAME start=FRAME end=FRAME passes=N first=FRACTION best=FRACTION
+//   NAME start=FRAME end=FRAME passes=N first=FRACTION best=FRACTION breaks=N
 //
 // start and end are capture frames; passes counts the passes of the file begun (a loop plays
 // several, back to back); first and best are the share of the file's samples heard in the
-// first pass and in the fullest one. Where the server ran dry in the middle of a sound the
-// rest still counts: a play is matched in pieces, in file order, whatever silence lies between.
+// first pass and in the fullest one. A play is matched in pieces, in file order: where the
+// server ran dry in the middle of a sound, the rest still counts, and breaks counts the
+// places where the recording does not run on with the file (silence put in, samples lost).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -95,6 +96,7 @@ struct Play {
     int sound;
     size_t start, end;
     std::vector<std::vector<bool>> passes;  // the file frames heard, per pass
+    int breaks = 0;
 };
 
 std::vector<Piece> FindPieces(const Samples& capture, const std::vector<Sound>& sounds, size_t from) {
@@ -146,6 +148,8 @@ std::vector<Play> Assemble(const std::vector<Piece>& pieces, const std::vector<S
         if (!open || (head && !nextPass)) {
             plays.push_back({p.sound, p.at, p.at, {}});
             open = &plays.back();
+        } else if (!nextPass && p.at - previous->at != p.from - previous->from) {
+            ++open->breaks;
         }
         if (open->passes.empty() || nextPass) open->passes.emplace_back(length, false);
         std::fill_n(open->passes.back().begin() + std::ptrdiff_t(p.from), p.length, true);
@@ -180,8 +184,9 @@ int main(int argc, char** argv) {
         std::vector<double> heard;
         for (const auto& pass : play.passes)
             heard.push_back(double(std::count(pass.begin(), pass.end(), true)) / double(pass.size()));
-        std::printf("%s start=%zu end=%zu passes=%zu first=%.3f best=%.3f\n", sounds[size_t(play.sound)].name.c_str(),
-                    play.start, play.end, play.passes.size(), heard.front(), *std::max_element(heard.begin(), heard.end()));
+        std::printf("%s start=%zu end=%zu passes=%zu first=%.3f best=%.3f breaks=%d\n",
+                    sounds[size_t(play.sound)].name.c_str(), play.start, play.end, play.passes.size(), heard.front(),
+                    *std::max_element(heard.begin(), heard.end()), play.breaks);
     }
     return 0;
 }

@@ -13,7 +13,7 @@ open_game
 for n in 1 2 3; do
   from=$(capture_frames)
   pieces=$(deal)
-  audio_wait_for 'capture_plays '"$from"' | awk '\''$1 == "DEAL" && substr($5, 7) >= 0.95'\'' | grep -q .' 20 ||
+  audio_wait_for 'whole_plays '"$from"' | grep -q "^DEAL "' 20 ||
     audio_fail "deal $n ($pieces pieces): DEAL was not heard for a whole pass:"$'\n'"$(capture_plays "$from")"
 done
 alive

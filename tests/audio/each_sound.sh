@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every sound, played twelve times with the event loop running between plays, reaches the
 # server whole: each play is found in the recording of the sink with at least 95 % of its
-# samples. (The first plays used to lose their tails, and later ones faded to nothing.)
+# samples, without a break. (The first plays used to lose their tails, and later ones faded to nothing.)
 set -euo pipefail
 source "$(dirname "$0")/audio_lib.sh"
 audio_require
@@ -15,9 +15,10 @@ done
 capture_settle
 
 plays=$(capture_plays)
+heard=$(whole_plays)
 for sound in "${AUDIO_SOUNDS[@]}"; do
-  whole=$(awk -v s="$sound" '$1 == s && substr($5, 7) >= 0.95' <<<"$plays" | wc -l)
-  all=$(awk -v s="$sound" '$1 == s' <<<"$plays" | wc -l)
+  all=$(grep -c "^$sound " <<<"$plays" || true)
+  whole=$(grep -c "^$sound " <<<"$heard" || true)
   [[ $whole -eq 12 && $all -eq 12 ]] ||
     audio_fail "$sound: $whole of 12 plays heard whole ($all found):"$'\n'"$(grep "^$sound " <<<"$plays")"
 done

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A whole game by real X input, as a player who holds each piece until it has sounded: every
-# PICK, DROP and DROPFIX is heard whole, and the last DROPFIX whole before the applause, which
+# PICK, DROP and DROPFIX is heard whole (95 % of its samples, without a break), and the last DROPFIX whole before the applause, which
 # follows it after the game's half-second pause. (Past the first few pieces these used to be
 # silent.) Every fourth piece is first dropped short of its home, for a DROP.
 set -euo pipefail
@@ -16,7 +16,7 @@ pieces=$(deal)
 # The end frame of the first whole play of $2 in the recording from frame $1 after a whole
 # PICK (the PICK itself when $2 is PICK); nothing when there is none yet.
 heard_after_pick() {
-  capture_plays "$1" | awk -v want="$2" 'substr($5, 7) >= 0.95 {
+  whole_plays "$1" | awk -v want="$2" '{
       if ($1 == want && (picked || want == "PICK")) { print substr($3, 5); exit }
       if ($1 == "PICK") picked = 1
     }'
@@ -62,15 +62,15 @@ for ((k = pieces - 1; k >= 0; k--)); do
 done
 loose=$(grep '^loose ' "$GAME_LOG" | tail -1 | cut -d' ' -f2)
 [[ $loose -eq 0 ]] || audio_fail "$loose pieces still loose after every piece was dropped home"
-audio_wait_for '[[ -n $(capture_plays '"$from"' | awk '\''$1 == "APLAUS" && substr($5, 7) >= 0.95'\'') ]]' 20 ||
+audio_wait_for 'whole_plays '"$from"' | grep -q "^APLAUS "' 20 ||
   audio_fail "APLAUS was not heard whole after the last DROPFIX:"$'\n'"$(capture_plays "$from")"
 capture_settle
 
 # The whole recording once more: each sound of the game as often as it was caused, whole.
-plays=$(capture_plays)
+plays=$(whole_plays)
 for expected in "PICK $picks" "DROP $drops" "DROPFIX $fixes" "APLAUS 1"; do
   read -r sound times <<<"$expected"
-  whole=$(awk -v s="$sound" '$1 == s && substr($5, 7) >= 0.95' <<<"$plays" | wc -l)
+  whole=$(grep -c "^$sound " <<<"$plays" || true)
   [[ $whole -eq $times ]] || audio_fail "$sound heard whole $whole times, caused $times times"
 done
 alive

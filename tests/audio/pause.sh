@@ -15,6 +15,5 @@ plays=$(capture_plays)
 sequence=$(awk '{ print $1 }' <<<"$plays" | paste -sd' ')
 [[ $sequence == "DROPFIX APLAUS DROPFIX APLAUS DROPFIX APLAUS" ]] ||
   audio_fail "heard \"$sequence\", expected DROPFIX then APLAUS three times:"$'\n'"$plays"
-short=$(awk 'substr($5, 7) < 0.95' <<<"$plays")
-[[ -z $short ]] || audio_fail "sounds not heard whole:"$'\n'"$short"
+[[ $(whole_plays | wc -l) -eq 6 ]] || audio_fail "sounds not heard whole:"$'\n'"$plays"
 echo "pause: ok (DROPFIX whole before APLAUS, 3 times)"

@@ -22,7 +22,7 @@ rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$DRIVER_PID/status"; }
 heard_again() {
   local from
   from=$(capture_frames)
-  audio_wait_for 'say "play PICK; idle"; capture_plays '"$from"' | grep -q "^PICK .* first=1.000"' 40 ||
+  audio_wait_for 'say "play PICK; idle"; whole_plays '"$from"' | grep -q "^PICK "' 40 ||
     audio_fail "PICK was not heard $1"
 }
 

@@ -119,24 +119,26 @@ TEST(Playback, NewSoundsCutAndLoopsStoppedEarlyFinishTheirFirstPass) {
         bool cut;                     // what Apply answers
         size_t fill;                  // frames asked for next
         std::vector<int16_t> heard;  // what they are
+        size_t left;                  // then left in the sound or the loop's pass
     };
     const struct {
         const char* what;
         std::vector<Step> steps;
     } cases[] = {
         {"a sound plays once to its end",
-         {{Kind::Play, A, true, 3, {11, 12, 13}}, {Kind::None, 0, false, 9, {14, 15}}}},
+         {{Kind::Play, A, true, 3, {11, 12, 13}, 2}, {Kind::None, 0, false, 9, {14, 15}, 0}}},
         {"a new sound cuts the old one off",
-         {{Kind::Play, A, true, 2, {11, 12}}, {Kind::Play, C, true, 9, {31, 32, 33}}}},
-        {"a loop wraps", {{Kind::Loop, B, true, 10, {21, 22, 23, 24, 21, 22, 23, 24, 21, 22}}}},
+         {{Kind::Play, A, true, 2, {11, 12}, 3}, {Kind::Play, C, true, 9, {31, 32, 33}, 0}}},
+        {"a loop wraps", {{Kind::Loop, B, true, 10, {21, 22, 23, 24, 21, 22, 23, 24, 21, 22}, 2}}},
+        {"a loop at the end of a pass has a whole pass left", {{Kind::Loop, B, true, 4, {21, 22, 23, 24}, 4}}},
         {"stopped in its first pass, a loop plays that pass out",
-         {{Kind::Loop, B, true, 1, {21}}, {Kind::Stop, 0, false, 9, {22, 23, 24}}}},
+         {{Kind::Loop, B, true, 1, {21}, 3}, {Kind::Stop, 0, false, 9, {22, 23, 24}, 0}}},
         {"stopped right at the end of its first pass, a loop ends there",
-         {{Kind::Loop, B, true, 4, {21, 22, 23, 24}}, {Kind::Stop, 0, false, 9, {}}}},
+         {{Kind::Loop, B, true, 4, {21, 22, 23, 24}, 4}, {Kind::Stop, 0, false, 9, {}, 0}}},
         {"stopped after its first pass, a loop ends with what was handed over",
-         {{Kind::Loop, B, true, 5, {21, 22, 23, 24, 21}}, {Kind::Stop, 0, false, 9, {}}}},
-        {"stop cuts a plain sound", {{Kind::Play, A, true, 1, {11}}, {Kind::Stop, 0, true, 9, {}}}},
-        {"an unknown sound is silence", {{Kind::Play, A, true, 1, {11}}, {Kind::Play, 7, true, 9, {}}}},
+         {{Kind::Loop, B, true, 5, {21, 22, 23, 24, 21}, 3}, {Kind::Stop, 0, false, 9, {}, 0}}},
+        {"stop cuts a plain sound", {{Kind::Play, A, true, 1, {11}, 4}, {Kind::Stop, 0, true, 9, {}, 0}}},
+        {"an unknown sound is silence", {{Kind::Play, A, true, 1, {11}, 4}, {Kind::Play, 7, true, 9, {}, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,6 +147,7 @@ TEST(Playback, NewSoundsCutAndLoopsStoppedEarlyFinishTheirFirstPass) {
         for (const Step& s : c.steps) {
             EXPECT_EQ(p.Apply({s.kind, s.sound, ++generation}), s.cut);
             EXPECT_EQ(Fill(p, s.fill), s.heard);
+            EXPECT_EQ(p.PassLeft(), s.left);
         }
         EXPECT_EQ(p.Playing(), c.steps.back().kind == Kind::Loop);
     }
