@@ -48,7 +48,7 @@ double Median(std::vector<double> v) {
     std::exit(1);
 }
 
-// Reads the sink's monitor in blocks of a few milliseconds and notes when each block came.
+// Reads the sink's monitor in blocks and notes when each block came.
 class Recorder {
 public:
     explicit Recorder(int rate) {
@@ -82,7 +82,9 @@ public:
     }
 
 private:
-    static constexpr size_t kBlock = 32;  // 1.5 ms at 22050 Hz
+    // 10 ms at 22050 Hz: the sink mixes no further ahead for the recording than it does for
+    // the player (which asks for 10 ms), so the recording does not make the sink look faster.
+    static constexpr size_t kBlock = 220;
 
     void Run() {
         int16_t block[kBlock];
