@@ -21,8 +21,8 @@ public:
     PulseSoundPlayer& operator=(const PulseSoundPlayer&) = delete;
 
     // These hand the request to the audio thread and return at once; they never wait for the
-    // audio thread or the server. An unknown name is ignored. Stop() cuts the sound off,
-    // except that a loop not through its first pass yet plays that pass to its end.
+    // audio thread or the server. An unknown name is ignored. Stop() cuts a sound off; a loop
+    // ends at the end of a pass, so never before its first pass has been heard whole.
     void Play(const std::string& name) override;
     void PlayLooped(const std::string& name) override;
     void Stop() override;

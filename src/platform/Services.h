@@ -13,9 +13,8 @@ namespace plat {
 
 // Asynchronous sounds by resource name ("APLAUS", "CLICK", "DEAL", "DROP", "DROPFIX",
 // "OVER", "PICK"). A new sound cuts off the one playing; a sound not cut off plays to its
-// end; a looped one plays until Stop(). Stop() cuts off the sound playing, except a loop that
-// has not yet played one whole pass: it finishes that pass, so work that starts a loop and
-// stops it a moment later is still heard.
+// end; a looped one plays until Stop(). Stop() cuts off a sound, but a loop never before it has
+// played one whole pass, so work that starts a loop and stops it a moment later is still heard.
 class SoundService {
 public:
     virtual ~SoundService() = default;
