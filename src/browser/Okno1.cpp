@@ -30,6 +30,7 @@
 #include "platform/Errors.h"
 #include "platform/JpegImage.h"
 #include "platform/PictureFormats.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 
@@ -90,7 +91,7 @@ THlavni::THlavni(QWidget* parent, std::unique_ptr<browser::TChangeDelay> treeCha
         windowPalette.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(Texture.Image())));
         setPalette(windowPalette);
 
-        programFolder_ = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+        programFolder_ = plat::ProgramFolder();
         FillCatalogue();
         // Node 1 is the first demonstration album; its report arrives 500 ms after the loop runs.
         if (nodes_.size() > 1) {

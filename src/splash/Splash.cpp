@@ -13,6 +13,7 @@
 #include "platform/Services.h"
 #include "platform/HoverImage.h"
 #include "platform/WindowOwner.h"
+#include "platform/ProgramFolder.h"
 
 namespace {
 
@@ -38,10 +39,8 @@ plat::Point CentredWindowPosition(int screenWidth, int screenHeight, int windowW
     return {(screenWidth - windowWidth) / 2, (screenHeight - windowHeight) / 2};
 }
 
-QString SplashProgramFolder() { return QCoreApplication::applicationDirPath() + "/"; }
-
 TSplashScreen::TSplashScreen(QWidget* owner)
-    : TSplashScreen(owner, SplashProgramFolder() + "data/Kav4.jpm") {}
+    : TSplashScreen(owner, plat::ProgramFolder() + "data/Kav4.jpm") {}
 
 TSplashScreen::TSplashScreen(QWidget* owner, const QString& picturePath)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {

@@ -21,7 +21,7 @@ public:
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 480;
 
-    // Decodes the promotional picture, data/Kav4.jpm beside the executable; a decoding failure
+    // Decodes the promotional picture, data/Kav4.jpm in the program folder; a decoding failure
     // propagates as plat::Error.
     explicit TSplashScreen(QWidget* owner);
     // The same with the picture taken from another file.
@@ -52,6 +52,3 @@ private:
 // integer division truncating toward zero.
 plat::Point CentredWindowPosition(int screenWidth, int screenHeight, int windowWidth = TSplashScreen::kWidth,
                                   int windowHeight = TSplashScreen::kHeight);
-
-// The executable's folder with a trailing '/'.
-QString SplashProgramFolder();

@@ -15,6 +15,7 @@
 #include "platform/Errors.h"
 #include "platform/Services.h"
 #include "platform/HoverImage.h"
+#include "platform/ProgramFolder.h"
 #include "splash/Splash.h"
 
 namespace {
@@ -97,7 +98,7 @@ TEST_F(SplashTest, PictureThatCannotBeDecodedIsAProgramError) {
 }
 
 TEST_F(SplashTest, DefaultPictureIsTheOneBesideTheExecutable) {
-    if (!QFile::exists(SplashProgramFolder() + "data/Kav4.jpm")) GTEST_SKIP() << "media not built";
+    if (!QFile::exists(plat::ProgramFolder() + "data/Kav4.jpm")) GTEST_SKIP() << "media not built";
     TSplashScreen real(nullptr);
     EXPECT_EQ(real.Image1->size(), QSize(640, 480));
 }
