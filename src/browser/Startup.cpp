@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include <QIcon>
 #include <ctime>
 
 #include "Okno1.h"
@@ -8,6 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/Random.h"
 #include "platform/SingleInstance.h"
+#include "platform/Translations.h"
 
 namespace {
 // Fixed in every copy: a later copy finds the running one by these names.
@@ -49,8 +51,15 @@ int RunProgram(int& argc, char** argv) {
 
     plat::SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
     plat::Application app(argc, argv);
-    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kTitle));
-    // Only now, with the title set, can a later copy find this one.
+    // The title of every window that has none of its own. Never an application display name:
+    // Qt would append that to every window title, and a box titled "Chyba" must read "Chyba".
+    QCoreApplication::setApplicationName(QString::fromLatin1(kTitle));
+    // The desktop entry, so the desktop shows its name and icon for our windows.
+    QGuiApplication::setDesktopFileName(QStringLiteral("prohlizec"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/images/prohlizec.png")));
+    // The standard buttons of the message boxes in the user's language.
+    plat::InstallQtTranslations();
+    // Only now, with the application object made, can a later copy find this one.
     guard.Listen([](const plat::RestoreRequest& request) {
         if (Hlavni) RestoreWindow(*Hlavni, request.activationToken);
     });

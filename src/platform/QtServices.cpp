@@ -1,5 +1,6 @@
 // The default desktop services, on Qt. Each is created on first use and never destroyed:
 // it may be asked for during static destruction, after the application object is gone.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
@@ -138,6 +139,18 @@ private:
 
 class QtMessages : public MessageService {
 public:
+    // For the end-to-end tests (PROHLIZEC_E2E=1): each box's title and button texts as built,
+    // one line "box<TAB>title<TAB>button..." before it shows.
+    static void ReportBox(const QMessageBox& box) {
+        static const bool e2e = qgetenv("PROHLIZEC_E2E") == "1";
+        if (!e2e) return;
+        QString line = QStringLiteral("box\t") + box.windowTitle();
+        for (const QAbstractButton* button : box.buttons())
+            line += QLatin1Char('\t') + QString(button->text()).remove(QLatin1Char('&'));
+        std::printf("%s\n", line.toUtf8().constData());
+        std::fflush(stdout);
+    }
+
     MessageAnswer Show(const QString& text, const QString& caption, MessageButtons buttons,
                        MessageIcon icon) override {
         const bool yesNo = buttons == MessageButtons::YesNo;
@@ -148,6 +161,7 @@ public:
         QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, caption,
                         text, yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
                         OwnerWindow());
+        ReportBox(box);
         const int answer = box.exec();
         if (!yesNo) return MessageAnswer::Ok;
         return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
