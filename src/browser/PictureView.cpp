@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace browser {
@@ -24,14 +25,19 @@ void TImage::SetStretch(bool stretch) {
     update();
 }
 
-const QImage& TImage::StretchedFrame() {
+QSize DevicePixelSize(QSize logical, qreal ratio) {
+    return {int(std::ceil(logical.width() * ratio)), int(std::ceil(logical.height() * ratio))};
+}
+
+const QImage& TImage::StretchedFrame(qreal ratio) {
     const QImage& source = picture_.Image();
-    if (source.size() == size() || width() <= 0 || height() <= 0) return source;
-    if (frame_.size() != size() || frameSource_ != source.cacheKey()) {
+    const QSize device = DevicePixelSize(size(), ratio);
+    if (source.size() == device || device.isEmpty()) return source;
+    if (frame_.size() != device || frameSource_ != source.cacheKey()) {
         // Bilinear, as a smooth paint of the picture would look; it runs on this thread alone,
         // so its time does not depend on the other work of the machine. The frame's memory is
         // kept for the next picture of the same size.
-        if (frame_.size() != size()) frame_ = QImage(size(), QImage::Format_RGB32);
+        if (frame_.size() != device) frame_ = QImage(device, QImage::Format_RGB32);
         QPainter p(&frame_);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -44,10 +50,16 @@ const QImage& TImage::StretchedFrame() {
 void TImage::paintEvent(QPaintEvent* event) {
     if (picture_.IsEmpty()) return;
     QPainter p(this);
+    const qreal ratio = p.device()->devicePixelRatio();
     if (stretch_) {
-        const QRect r = event->rect();
-        p.drawImage(r.topLeft(), StretchedFrame(), r);
+        // Only the exposed part, one frame pixel to each device pixel.
+        const QRectF r = event->rect();
+        const QImage& frame = StretchedFrame(ratio);
+        p.drawImage(r, frame, QRectF(r.topLeft() * ratio, r.size() * ratio));
     } else {
+        // Actual size is in logical pixels: a high-density screen enlarges the picture. Whole
+        // ratios double pixels exactly; others would make uneven ones, so they are smoothed.
+        p.setRenderHint(QPainter::SmoothPixmapTransform, ratio != std::floor(ratio));
         p.drawImage((width() - picture_.Width()) / 2, (height() - picture_.Height()) / 2,
                     picture_.Image());
     }

@@ -18,10 +18,12 @@ public:
     const plat::Bitmap& Picture() const { return picture_; }
     void SetStretch(bool stretch);
     bool Stretch() const { return stretch_; }
-    // The picture as a stretched paint shows it: scaled smoothly to the control's size once,
-    // then kept while neither the picture nor the size changes (the view's background repaints
-    // paint the control again and again).
-    const QImage& StretchedFrame();
+    // The picture as a stretched paint shows it: scaled smoothly to the control's size in
+    // device pixels (`ratio` of them to a logical pixel) once, then kept while neither the
+    // picture nor that size changes (the view's background repaints paint the control again and
+    // again). Scaled from the decoded picture, so a high-density screen shows every pixel the
+    // picture has.
+    const QImage& StretchedFrame(qreal ratio = 1);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,6 +36,9 @@ private:
     QImage frame_;
     qint64 frameSource_ = 0;  // cacheKey() of the picture frame_ was scaled from
 };
+
+// The device pixels that cover `logical` pixels at `ratio` device pixels to a logical one.
+QSize DevicePixelSize(QSize logical, qreal ratio);
 
 // Paints whatever its owner paints; the owner decides through the callback.
 class TPaintBox : public QWidget {
