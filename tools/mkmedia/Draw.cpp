@@ -110,11 +110,13 @@ bool saveBmp24(const QImage& img, const QString& path) {
     return makeParent(path) && report(img.convertToFormat(QImage::Format_RGB888).save(path, "BMP"), path);
 }
 
-bool saveText(const QString& text, const QString& path) {
+bool saveText(const QString& text, const QString& path) { return saveBytes(text.toUtf8(), path); }
+
+bool saveBytes(const QByteArray& bytes, const QString& path) {
     if (!makeParent(path)) return false;
     QFile f(path);
     if (!report(f.open(QIODevice::WriteOnly | QIODevice::Truncate), path)) return false;
-    return report(f.write(text.toUtf8()) >= 0, path);
+    return report(f.write(bytes) == bytes.size(), path);
 }
 
 }  // namespace media

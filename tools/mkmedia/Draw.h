@@ -43,6 +43,7 @@ bool saveJpeg(const QImage& img, const QString& path, int quality = 90);
 bool savePng(const QImage& img, const QString& path);
 bool saveBmp24(const QImage& img, const QString& path);
 bool saveText(const QString& text, const QString& path);
+bool saveBytes(const QByteArray& bytes, const QString& path);
 bool makeParent(const QString& path);
 
 }  // namespace media

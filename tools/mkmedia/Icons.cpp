@@ -1,9 +1,11 @@
 // Small images compiled into the program: paper texture, tree and list icons, title-bar
 // buttons, lit link captions, hand cursors and the program icon.
+#include <QBuffer>
 #include <QDir>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSvgGenerator>
 #include <cmath>
 #include <functional>
 
@@ -245,12 +247,15 @@ QImage cursor(bool closed) {
     return img;
 }
 
-QImage appIcon() {
-    QImage img = blank(64, 64);
-    QPainter p(&img);
+// Where the photograph lies on the icon's cover.
+constexpr QRectF kIconPhoto(15, 14, 32, 24);
+
+// The program icon on a 64-unit canvas: a leather album with a photograph on its cover and a
+// gilt puzzle piece. `photo` is the photograph at the resolution the target needs; the
+// stitching is left out where it would only blur into the leather (tiny sizes).
+void paintAppIcon(QPainter& p, const QImage& photo, bool stitching = true) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    // A leather album with a photograph on its cover and a gilt puzzle piece.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 70));
     p.drawRoundedRect(QRectF(7, 7, 52, 54), 6, 6);
@@ -260,16 +265,32 @@ QImage appIcon() {
     p.setBrush(cover);
     p.setPen(QPen(QColor(50, 30, 18), 1.5));
     p.drawRoundedRect(QRectF(5, 4, 52, 54), 6, 6);
-    p.setPen(QPen(QColor(214, 176, 104, 200), 1, Qt::DashLine));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(8.5, 7.5, 45, 47), 4, 4);
+    if (stitching) {
+        p.setPen(QPen(QColor(214, 176, 104, 200), 1, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(8.5, 7.5, 45, 47), 4, 4);
+    }
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(246, 240, 226));
     p.drawRect(QRectF(13, 12, 36, 30));
-    p.drawImage(QRectF(15, 14, 32, 24), drawScene(Scene::Countryside, 128, 96, goldenPalette(), 77));
+    p.drawImage(kIconPhoto, photo);
     p.setBrush(QColor(232, 190, 90));
     p.setPen(QPen(QColor(110, 70, 20), 1.5));
     p.drawPath(jigsawPiece(QPointF(44, 46), 8));
+}
+
+QImage iconPhoto() { return drawScene(Scene::Countryside, 128, 96, goldenPalette(), 77); }
+
+// The icon as a `size` pixel square. The photograph is reduced to the pixels it covers first,
+// so small icons show it averaged rather than sampled.
+QImage appIcon(int size) {
+    const double scale = size / 64.0;
+    const QSize photoPixels(int(std::lround(kIconPhoto.width() * scale)), int(std::lround(kIconPhoto.height() * scale)));
+    const QImage photo = iconPhoto().scaled(photoPixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage img = blank(size, size);
+    QPainter p(&img);
+    p.scale(scale, scale);
+    paintAppIcon(p, photo, size >= 32);
     return img;
 }
 
@@ -346,7 +367,28 @@ bool makeCursors(const QString& resDir) {
 }
 
 bool makeAppIcon(const QString& resDir) {
-    return savePng(appIcon(), QDir(resDir).filePath("images/prohlizec.png"));
+    return savePng(appIcon(64), QDir(resDir).filePath("images/prohlizec.png"));
+}
+
+bool makeThemeIcons(const QString& themeDir) {
+    const QDir theme(themeDir);
+    bool ok = true;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        ok &= savePng(appIcon(size), theme.filePath(QStringLiteral("%1x%1/apps/prohlizec.png").arg(size)));
+
+    const QString svgPath = theme.filePath("scalable/apps/prohlizec.svg");
+    if (!makeParent(svgPath)) return false;
+    QBuffer svg;
+    QSvgGenerator generator;
+    generator.setOutputDevice(&svg);
+    generator.setSize(QSize(64, 64));
+    generator.setViewBox(QRect(0, 0, 64, 64));
+    generator.setTitle(QStringLiteral("Prohlížeč"));
+    {
+        QPainter p(&generator);
+        paintAppIcon(p, iconPhoto());
+    }
+    return ok & saveBytes(svg.data(), svgPath);
 }
 
 }  // namespace media

@@ -64,6 +64,9 @@ bool makeLinkCaptions(const QString& resDir);
 bool makeCursors(const QString& resDir);
 bool makeAppIcon(const QString& resDir);
 bool makeSounds(const QString& resDir);
+// The program icon for the desktop's icon theme: themeDir/<n>x<n>/apps/prohlizec.png for the
+// usual sizes and themeDir/scalable/apps/prohlizec.svg.
+bool makeThemeIcons(const QString& themeDir);
 // A contact sheet of everything, for people to look at.
 bool makeComposite(const QString& binDir, const QString& resDir, const QString& outPng);
 

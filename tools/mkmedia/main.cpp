@@ -1,6 +1,7 @@
 // mkmedia: draws the program's pictures, skins, icons, cursors and sounds.
 //   mkmedia files DIR       album folders and data/ (beside the executable)
 //   mkmedia resources DIR   the files the resource library compiles in
+//   mkmedia icons DIR       the program icon in the sizes of a desktop icon theme
 //   mkmedia composite BIN RES OUT.png   a contact sheet of all of it
 #include <QGuiApplication>
 #include <cstdio>
@@ -11,7 +12,7 @@
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);  // fonts and image writers need it
     const auto usage = [] {
-        std::fprintf(stderr, "usage: mkmedia files DIR | resources DIR | composite BIN RES OUT.png\n");
+        std::fprintf(stderr, "usage: mkmedia files DIR | resources DIR | icons DIR | composite BIN RES OUT.png\n");
         return 2;
     };
     if (argc < 3) return usage();
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
         ok = media::makeTexture(dir) & media::makeTreeIcons(dir) & media::makeButtons(dir) &
              media::makeLinkCaptions(dir) & media::makeCursors(dir) & media::makeAppIcon(dir) &
              media::makeSounds(dir);
+    } else if (std::strcmp(argv[1], "icons") == 0) {
+        ok = media::makeThemeIcons(dir);
     } else if (std::strcmp(argv[1], "composite") == 0 && argc == 5) {
         ok = media::makeComposite(dir, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     } else {
