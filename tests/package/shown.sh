@@ -3,6 +3,7 @@
 # shows 1/9, and saves its window as $E2E_OUT/$SHOT_NAME.png.
 set -euo pipefail
 log=$E2E_OUT/$SHOT_NAME.log
+: >"$log"  # emptied before the viewer starts, so no line of an earlier run is read
 PROHLIZEC_E2E=1 "$PROHLIZEC_BIN" >"$log" 2>"$E2E_OUT/$SHOT_NAME.err" &
 viewer=$!
 trap 'kill "$viewer" 2>/dev/null || true' EXIT
