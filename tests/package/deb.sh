@@ -20,7 +20,11 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 installed() { dpkg-query -W -f='${Status}' prohlizec 2>/dev/null | grep -q 'ok installed\|config-files'; }
 
-exec 9>/tmp/prohlizec-package-test.lock
+# One lock for the machine, whoever runs the test: opened for reading, so a lock file another
+# user made serves as well.
+lock=/tmp/prohlizec-package-test.lock
+[[ -e $lock ]] || (umask 022 && : >"$lock")
+exec 9<"$lock"
 flock 9
 installed && { echo "FAIL: a prohlizec package is installed already; this test leaves it alone (remove it with dpkg --purge prohlizec)" >&2; exit 1; }
 
