@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/Errors.h"
-#include "platform/JpegImage.h"
+#include "platform_core/Errors.h"
+#include "platform_core/JpegImage.h"
 
 namespace fuzz {
 

@@ -28,9 +28,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/PulseSoundPlayer.h"
-#include "platform/Services.h"
-#include "platform/SoundBank.h"
+#include "platform_desktop/PulseSoundPlayer.h"
+#include "platform_core/Services.h"
+#include "platform_desktop/SoundBank.h"
+#include "platform_desktop/DesktopServices.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ std::vector<size_t> Starts(const std::vector<int16_t>& recording, const plat::Pc
 }  // namespace
 
 int main(int argc, char** argv) {
+    plat::UseDesktopServices();
     QCoreApplication app(argc, argv);
     const char* serverPid = std::getenv("PULSE_PID");
     if (argc != 2 || !serverPid) Fail("usage: PULSE_PID=<server> measure_audio RESULT.json");

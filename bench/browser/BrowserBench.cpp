@@ -12,10 +12,11 @@
 
 #include "browser/BrowserGeometry.h"
 #include "browser/PictureView.h"
-#include "platform/JpegImage.h"
-#include "platform/PictureFormats.h"
+#include "platform_core/JpegImage.h"
+#include "platform_core/PictureFormats.h"
 
 #include "../support/JpegBench.h"
+#include "platform_desktop/DesktopServices.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ BENCHMARK(BM_PictureSwitch)->Arg(1600)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    plat::UseDesktopServices();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -11,11 +11,12 @@
 
 #include "game/Okno4.h"
 #include "game/PuzzleHost.h"
-#include "platform/JpegImage.h"
-#include "platform/PictureFormats.h"
-#include "platform/Services.h"
+#include "platform_core/JpegImage.h"
+#include "platform_core/PictureFormats.h"
+#include "platform_core/Services.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Puzzle.h"
+#include "platform_desktop/DesktopServices.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ BENCHMARK(BM_WindowFullBoardRepaint)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    plat::UseDesktopServices();
     QApplication app(argc, argv);
     SilentSounds sounds;
     plat::ScopedService<plat::SoundService> quiet(&sounds);

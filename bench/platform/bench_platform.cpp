@@ -8,8 +8,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/Bitmap.h"
-#include "platform/JpegImage.h"
+#include "platform_core/Bitmap.h"
+#include "platform_core/JpegImage.h"
 
 #include "../support/JpegBench.h"
 

@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/Bitmap.h"
-#include "platform/JpegImage.h"
-#include "platform/Random.h"
-#include "platform/Services.h"
+#include "platform_core/Bitmap.h"
+#include "platform_core/JpegImage.h"
+#include "platform_core/Random.h"
+#include "platform_core/Services.h"
 #include "puzzle/Outlines.h"
 #include "puzzle/Puzzle.h"
 

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "platform/Errors.h"
+#include "platform_core/Errors.h"
 
 namespace browser {
 

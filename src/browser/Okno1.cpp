@@ -27,12 +27,12 @@
 #include "Tiling.h"
 #include "WindowFrame.h"
 #include "splash/Splash.h"
-#include "platform/Errors.h"
-#include "platform/JpegImage.h"
-#include "platform/PictureFormats.h"
-#include "platform/ProgramFolder.h"
-#include "platform/Random.h"
-#include "platform/Services.h"
+#include "platform_core/Errors.h"
+#include "platform_core/JpegImage.h"
+#include "platform_core/PictureFormats.h"
+#include "platform_core/ProgramFolder.h"
+#include "platform_core/Random.h"
+#include "platform_core/Services.h"
 
 THlavni* Hlavni = nullptr;
 TSplashScreen* SplashScreen = nullptr;

@@ -8,7 +8,7 @@
 #include "BrowserGeometry.h"
 #include "ChangeDelay.h"
 #include "game/PuzzleHost.h"
-#include "platform/Bitmap.h"
+#include "platform_core/Bitmap.h"
 
 class QLabel;
 class QTreeWidget;

@@ -7,7 +7,7 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
-#include "platform/Bitmap.h"
+#include "platform_core/Bitmap.h"
 
 namespace browser {
 

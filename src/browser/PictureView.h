@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "BrowserGeometry.h"
-#include "platform/Bitmap.h"
+#include "platform_core/Bitmap.h"
 
 namespace browser {
 

@@ -4,12 +4,13 @@
 #include <ctime>
 
 #include "Okno1.h"
-#include "platform/Activation.h"
-#include "platform/Application.h"
-#include "platform/Errors.h"
-#include "platform/Random.h"
-#include "platform/SingleInstance.h"
-#include "platform/Translations.h"
+#include "platform_desktop/Activation.h"
+#include "platform_desktop/Application.h"
+#include "platform_desktop/DesktopServices.h"
+#include "platform_core/Errors.h"
+#include "platform_core/Random.h"
+#include "platform_desktop/SingleInstance.h"
+#include "platform_desktop/Translations.h"
 
 namespace {
 // Fixed in every copy: a later copy finds the running one by these names.
@@ -50,6 +51,7 @@ int RunProgram(int& argc, char** argv) {
     }
 
     plat::SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    plat::UseDesktopServices();
     plat::Application app(argc, argv);
     // The title of every window that has none of its own. Never an application display name:
     // Qt would append that to every window title, and a box titled "Chyba" must read "Chyba".

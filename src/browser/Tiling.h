@@ -2,8 +2,8 @@
 // The paper-texture background of the picture view: the texture is repeated in tiles whose
 // grid is anchored at the paint box's origin, so separately painted strips join without seams.
 // Every painted pixel (X, Y) shows texture pixel (X mod W, Y mod H), whichever strip painted it.
-#include "platform/Bitmap.h"
-#include "platform/Geometry.h"
+#include "platform_core/Bitmap.h"
+#include "platform_core/Geometry.h"
 
 class QPainter;
 

@@ -14,8 +14,8 @@
 #include <cstdio>
 
 #include "PuzzleHost.h"
-#include "platform/PictureFormats.h"
-#include "platform/Services.h"
+#include "platform_core/PictureFormats.h"
+#include "platform_core/Services.h"
 #include "puzzle/Puzzle.h"
 
 TFormPuzzle* FormPuzzle = nullptr;

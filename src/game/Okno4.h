@@ -6,8 +6,8 @@
 
 #include "GameClock.h"
 #include "GameGeometry.h"
-#include "platform/Bitmap.h"
-#include "platform/HoverImage.h"
+#include "platform_core/Bitmap.h"
+#include "platform_desktop/HoverImage.h"
 #include "puzzle/BoardImage.h"
 
 class QLabel;

@@ -7,8 +7,8 @@
 
 #include "Okno4.h"
 #include "PuzzleHost.h"
-#include "platform/Services.h"
-#include "platform/SystemInfo.h"
+#include "platform_core/Services.h"
+#include "platform_core/SystemInfo.h"
 
 namespace {
 

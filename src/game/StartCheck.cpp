@@ -1,6 +1,6 @@
 #include "StartCheck.h"
 
-#include "platform/SystemInfo.h"
+#include "platform_core/SystemInfo.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Bitmap.h"
-#include "platform/Geometry.h"
+#include "platform_core/Bitmap.h"
+#include "platform_core/Geometry.h"
 
 // The picture the board draws itself into (the 800x600 playing surface of the game window).
 // The window implements it; tests use a recording fake.

@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/Random.h"
+#include "platform_core/Random.h"
 
 using plat::Point;
 

@@ -4,7 +4,7 @@
 // process-wide random generator (plat::Random), drawn in a fixed order.
 #include <cstddef>
 
-#include "platform/Geometry.h"
+#include "platform_core/Geometry.h"
 
 // The grid is at most 30 x 30; each piece has a slot of 130 points. The buffer is
 // column-major: the slot of column c, row r begins at point (c * 30 + r) * 130.

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/Random.h"
-#include "platform/Services.h"
+#include "platform_core/Random.h"
+#include "platform_core/Services.h"
 
 using plat::Bitmap;
 using plat::Color;

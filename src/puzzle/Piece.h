@@ -12,8 +12,8 @@
 #include <cstddef>
 
 #include "PixelArena.h"
-#include "platform/Bitmap.h"
-#include "platform/Geometry.h"
+#include "platform_core/Bitmap.h"
+#include "platform_core/Geometry.h"
 
 class TPiece {
 public:

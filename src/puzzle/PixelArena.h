@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Bitmap.h"
+#include "platform_core/Bitmap.h"
 
 // Every request for the engine's memory passes through CheckAllocation first: the outline
 // buffer, the board bitmaps, the scaled picture and the pieces' storage. The installed fault

@@ -8,8 +8,8 @@
 
 #include "Outlines.h"
 #include "PixelArena.h"
-#include "platform/Errors.h"
-#include "platform/Services.h"
+#include "platform_core/Errors.h"
+#include "platform_core/Services.h"
 
 using plat::Bitmap;
 using plat::Point;

@@ -7,8 +7,8 @@
 
 #include "BoardImage.h"
 #include "Piece.h"
-#include "platform/Bitmap.h"
-#include "platform/Geometry.h"
+#include "platform_core/Bitmap.h"
+#include "platform_core/Geometry.h"
 
 // The picture's size on a board: scaled by the smaller single-precision ratio, truncated,
 // never enlarged.

@@ -8,12 +8,12 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "platform/Bitmap.h"
-#include "platform/JpegImage.h"
-#include "platform/Services.h"
-#include "platform/HoverImage.h"
-#include "platform/WindowOwner.h"
-#include "platform/ProgramFolder.h"
+#include "platform_core/Bitmap.h"
+#include "platform_core/JpegImage.h"
+#include "platform_core/Services.h"
+#include "platform_desktop/HoverImage.h"
+#include "platform_desktop/WindowOwner.h"
+#include "platform_core/ProgramFolder.h"
 
 namespace {
 

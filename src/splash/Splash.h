@@ -2,7 +2,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "platform/Geometry.h"
+#include "platform_core/Geometry.h"
 
 class QLabel;
 namespace plat {

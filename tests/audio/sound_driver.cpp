@@ -21,8 +21,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/PulseSoundPlayer.h"
-#include "platform/Services.h"
+#include "platform_desktop/PulseSoundPlayer.h"
+#include "platform_core/Services.h"
+#include "platform_desktop/DesktopServices.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ void Answer(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    plat::UseDesktopServices();
     QCoreApplication app(argc, argv);
     plat::SoundService& sounds = plat::SoundService::Get();
     auto* player = dynamic_cast<plat::PulseSoundPlayer*>(&sounds);

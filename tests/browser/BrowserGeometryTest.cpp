@@ -4,7 +4,7 @@
 
 #include "browser/BrowserGeometry.h"
 #include "browser/Catalogue.h"
-#include "platform/Errors.h"
+#include "platform_core/Errors.h"
 
 using namespace browser;
 

@@ -10,7 +10,7 @@
 
 #include "PlatformFakes.h"
 #include "browser/Okno1.h"
-#include "platform/Services.h"
+#include "platform_core/Services.h"
 
 // A picture tinted by its width, so pictures of one size look alike.
 inline void WriteJpeg(const QString& path, int w, int h) { WriteJpeg(path, w, h, qRgb(40 + w % 200, 90, 140)); }

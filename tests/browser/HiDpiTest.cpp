@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "browser/PictureView.h"
+#include "platform_desktop/DesktopServices.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ TEST(HiDpi, FittedPictureShowsTheSourcePixelsAtDeviceResolution) {
 }
 
 int main(int argc, char** argv) {
+    plat::UseDesktopServices();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

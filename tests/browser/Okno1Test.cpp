@@ -11,7 +11,7 @@
 #include "browser/PictureList.h"
 #include "browser/PictureView.h"
 #include "browser/Splitter.h"
-#include "platform/Random.h"
+#include "platform_core/Random.h"
 
 using plat::MessageAnswer;
 

@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/SingleInstance.h"
+#include "platform_desktop/SingleInstance.h"
 
 using plat::RestoreRequest;
 using plat::SingleInstance;

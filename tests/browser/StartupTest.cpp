@@ -4,7 +4,7 @@
 
 #include "BrowserTestSupport.h"
 #include "browser/Startup.h"
-#include "platform/Errors.h"
+#include "platform_core/Errors.h"
 
 TEST(RunMainWindow, AProgramErrorWhileBuildingIsShownAndTheRunEndsNormally) {
     RecordingMessages messages;

@@ -16,8 +16,8 @@
 
 #include "PlatformFakes.h"
 #include "game/PuzzleHost.h"
-#include "platform/Services.h"
-#include "platform/SystemInfo.h"
+#include "platform_core/Services.h"
+#include "platform_core/SystemInfo.h"
 
 // A program folder: data/ with the backdrop, the five menu images and the two fallback
 // pictures, and the two demonstration albums with a few pictures each.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/Application.h"
+#include "platform_desktop/Application.h"
+#include "platform_desktop/DesktopServices.h"
 
 int main(int argc, char** argv) {
+    plat::UseDesktopServices();
     plat::Application app(argc, argv);  // escaping errors reach the standard box, as in the program
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

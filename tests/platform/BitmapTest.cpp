@@ -1,4 +1,4 @@
-#include "platform/Bitmap.h"
+#include "platform_core/Bitmap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/JpegImage.h"
+#include "platform_core/JpegImage.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/Errors.h"
-#include "platform/PictureFormats.h"
+#include "platform_core/Errors.h"
+#include "platform_core/PictureFormats.h"
 
 #include <jpeglib.h>
 

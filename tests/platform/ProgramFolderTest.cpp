@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "platform/ProgramFolder.h"
+#include "platform_core/ProgramFolder.h"
 
 // A prefix with bin/ and share/prohlizec/data/, as the installation lays it out; each case adds
 // what else lies beside the executable.

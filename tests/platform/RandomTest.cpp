@@ -1,4 +1,4 @@
-#include "platform/Random.h"
+#include "platform_core/Random.h"
 
 #include <gtest/gtest.h>
 

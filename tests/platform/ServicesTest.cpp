@@ -1,4 +1,4 @@
-#include "platform/Services.h"
+#include "platform_core/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "PlatformFakes.h"
-#include "platform/Application.h"
-#include "platform/Errors.h"
+#include "platform_desktop/Application.h"
+#include "platform_core/Errors.h"
+#include "platform_desktop/DesktopServices.h"
 
 using namespace plat;
 
@@ -186,6 +187,7 @@ TEST_F(WithApplication, MessageBoxShowsTextAndReturnsTheAnswer) {
 // audio, font and platform plugins release what they hold, so the leak checker sees only our
 // own leaks.
 int main(int argc, char** argv) {
+    plat::UseDesktopServices();
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     if (QCoreApplication::instance()) {

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/PulseSoundPlayer.h"
-#include "platform/SoundBank.h"
-#include "platform/SoundPlayback.h"
+#include "platform_desktop/PulseSoundPlayer.h"
+#include "platform_desktop/SoundBank.h"
+#include "platform_desktop/SoundPlayback.h"
 
 using namespace plat;
 

@@ -7,8 +7,9 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "platform/Services.h"
-#include "platform/Translations.h"
+#include "platform_core/Services.h"
+#include "platform_desktop/Translations.h"
+#include "platform_desktop/DesktopServices.h"
 
 using namespace plat;
 
@@ -39,6 +40,7 @@ TEST(Translations, CzechDesktopGetsCzechStandardButtons) {
 }
 
 int main(int argc, char** argv) {
+    plat::UseDesktopServices();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -8,9 +8,10 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "platform/Activation.h"
-#include "platform/Services.h"
-#include "platform/WindowOwner.h"
+#include "platform_desktop/Activation.h"
+#include "platform_core/Services.h"
+#include "platform_desktop/WindowOwner.h"
+#include "platform_desktop/DesktopServices.h"
 
 using namespace plat;
 
@@ -115,6 +116,7 @@ TEST(OwnerWindow, ATransientOwnerIsNotAParent) {
 }
 
 int main(int argc, char** argv) {
+    plat::UseDesktopServices();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Fakes.h"
-#include "platform/Errors.h"
+#include "platform_core/Errors.h"
 #include "puzzle/Outlines.h"
 #include "puzzle/PixelArena.h"
 #include "puzzle/Puzzle.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "PlatformFakes.h"
-#include "platform/Bitmap.h"
-#include "platform/Services.h"
+#include "platform_core/Bitmap.h"
+#include "platform_core/Services.h"
 #include "puzzle/BoardImage.h"
 
 class FakeBoardImage : public BoardImage {

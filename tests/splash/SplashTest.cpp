@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "PlatformFakes.h"
-#include "platform/Errors.h"
-#include "platform/Services.h"
-#include "platform/HoverImage.h"
-#include "platform/ProgramFolder.h"
+#include "platform_core/Errors.h"
+#include "platform_core/Services.h"
+#include "platform_desktop/HoverImage.h"
+#include "platform_core/ProgramFolder.h"
 #include "splash/Splash.h"
+#include "platform_desktop/DesktopServices.h"
 
 namespace {
 
@@ -195,6 +196,7 @@ TEST_F(SplashTest, ModalRunEndsOnEscapeAndRestoresTheCursor) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    plat::UseDesktopServices();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

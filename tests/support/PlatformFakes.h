@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Random.h"
-#include "platform/Services.h"
+#include "platform_core/Random.h"
+#include "platform_core/Services.h"
 
 // Records each call as an event: "NAME" for Play, "loop NAME" for PlayLooped, "stop" for Stop,
 // with the time it came, so a test can check both the order and the spacing of sounds.

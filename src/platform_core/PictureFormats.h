@@ -2,7 +2,7 @@
 #include <QString>
 #include <functional>
 
-#include "Bitmap.h"
+#include "platform_core/Bitmap.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "WindowOwner.h"
+#include "platform_desktop/WindowOwner.h"
 
 #include <QApplication>
 #include <QWidget>

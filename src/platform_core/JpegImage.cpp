@@ -1,4 +1,4 @@
-#include "JpegImage.h"
+#include "platform_core/JpegImage.h"
 
 #include <QFile>
 #include <algorithm>
@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Errors.h"
+#include "platform_core/Errors.h"
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>

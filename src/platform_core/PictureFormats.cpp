@@ -1,9 +1,9 @@
-#include "PictureFormats.h"
+#include "platform_core/PictureFormats.h"
 
 #include <QFileInfo>
 #include <map>
 
-#include "Errors.h"
+#include "platform_core/Errors.h"
 
 namespace plat {
 

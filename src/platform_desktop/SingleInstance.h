@@ -8,12 +8,13 @@
 // stale and nothing guesses from process ids or host names. Taking it is atomic: two copies
 // started together give one first copy.
 #include <QByteArray>
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QLocalServer;
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "ProgramFolder.h"
+#include "platform_core/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

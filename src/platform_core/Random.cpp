@@ -1,4 +1,4 @@
-#include "Random.h"
+#include "platform_core/Random.h"
 
 #include <cstdlib>
 #include <utility>

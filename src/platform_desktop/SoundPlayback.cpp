@@ -1,4 +1,4 @@
-#include "SoundPlayback.h"
+#include "platform_desktop/SoundPlayback.h"
 
 #include <algorithm>
 #include <cstring>

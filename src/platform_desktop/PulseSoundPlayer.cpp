@@ -1,4 +1,4 @@
-#include "PulseSoundPlayer.h"
+#include "platform_desktop/PulseSoundPlayer.h"
 
 #include <pthread.h>
 #include <pulse/pulseaudio.h>
@@ -10,7 +10,7 @@
 #include <thread>
 #include <utility>
 
-#include "SoundPlayback.h"
+#include "platform_desktop/SoundPlayback.h"
 
 namespace plat {
 

@@ -1,7 +1,8 @@
-#include "SingleInstance.h"
+#include "platform_desktop/SingleInstance.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <cerrno>
 #include <cstdlib>
@@ -10,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Activation.h"
+#include "platform_desktop/Activation.h"
 
 namespace plat {
 

@@ -1,8 +1,8 @@
-#include "platform/HoverImage.h"
+#include "platform_desktop/HoverImage.h"
 
 #include <QMouseEvent>
 
-#include "platform/Application.h"
+#include "platform_desktop/Application.h"
 
 namespace plat {
 

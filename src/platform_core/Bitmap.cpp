@@ -1,4 +1,4 @@
-#include "Bitmap.h"
+#include "platform_core/Bitmap.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "WaylandPointer.h"
+#include "platform_desktop/WaylandPointer.h"
 
 #include <QGuiApplication>
 #include <QWindow>

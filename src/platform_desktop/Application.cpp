@@ -1,9 +1,9 @@
-#include "Application.h"
+#include "platform_desktop/Application.h"
 
 #include <exception>
 #include <new>
 
-#include "Services.h"
+#include "platform_core/Services.h"
 
 namespace plat {
 

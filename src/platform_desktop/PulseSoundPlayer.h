@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "Services.h"
-#include "SoundBank.h"
+#include "platform_core/Services.h"
+#include "platform_desktop/SoundBank.h"
 
 namespace plat {
 

@@ -2,12 +2,16 @@
 // Desktop services the engine and the windows use instead of calling Qt directly, so a
 // test can install a recording fake for each one. Every service has one process-wide
 // instance; Install() swaps it and returns the previous one (nullptr restores the default).
+// The defaults are quiet stand-ins of this layer (no sound, no pointer moved, boxes written to
+// stderr) until the desktop layer supplies its own (plat::UseDesktopServices()).
 #include <QString>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "Geometry.h"
+#include "platform_core/Geometry.h"
 
 namespace plat {
 
@@ -89,6 +93,45 @@ public:
     static ShellService& Get();
     static ShellService* Install(ShellService* service);
 };
+
+// The quiet defaults, kept as bases of the desktop's services: the rules they hold (which
+// cursor is current, where a confined position lies) are the same on every desktop.
+class RememberingCursors : public CursorService {
+public:
+    void SetCursor(int number) override { current_ = number; }
+    int CurrentCursor() const override { return current_; }
+    void RegisterCursor(int number, const std::string& name) override;
+    // The resource name registered under `number`; empty when none is.
+    std::string Registered(int number) const;
+
+private:
+    int current_ = crDefault;
+    std::vector<std::pair<int, std::string>> registered_;
+};
+
+class ClampingConfinement : public PointerConfinement {
+public:
+    void Clip(const Rect& screenRect) override { clip_ = screenRect; }
+    void Release() override { clip_.reset(); }
+    std::optional<Rect> Current() const override { return clip_; }
+    Point Confine(Point screenPos) override;
+
+private:
+    std::optional<Rect> clip_;
+};
+
+// Where each service comes from while none is installed: created by its factory on first use
+// and never destroyed (it may be asked for during static destruction). A null factory keeps
+// the quiet stand-in.
+struct DefaultServices {
+    SoundService* (*sounds)() = nullptr;
+    CursorService* (*cursors)() = nullptr;
+    PointerConfinement* (*confinement)() = nullptr;
+    MessageService* (*messages)() = nullptr;
+    ShellService* (*shell)() = nullptr;
+};
+// Call before the first Get() of a service: a default already created stays.
+void SetDefaultServices(const DefaultServices& defaults);
 
 // RAII helper for tests: installs a service for the lifetime of the guard.
 template <class Service>

@@ -1,4 +1,4 @@
-#include "Translations.h"
+#include "platform_desktop/Translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

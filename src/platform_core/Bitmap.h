@@ -2,7 +2,7 @@
 #include <QImage>
 #include <cstdint>
 
-#include "Geometry.h"
+#include "platform_core/Geometry.h"
 
 namespace plat {
 

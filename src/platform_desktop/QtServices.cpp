@@ -1,5 +1,4 @@
-// The default desktop services, on Qt. Each is created on first use and never destroyed:
-// it may be asked for during static destruction, after the application object is gone.
+// The desktop services on Qt, made the defaults by UseDesktopServices().
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
@@ -10,13 +9,13 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
-#include <map>
 
-#include "PulseSoundPlayer.h"
-#include "Services.h"
-#include "SoundBank.h"
-#include "WaylandPointer.h"
-#include "WindowOwner.h"
+#include "platform_desktop/DesktopServices.h"
+#include "platform_desktop/PulseSoundPlayer.h"
+#include "platform_core/Services.h"
+#include "platform_desktop/SoundBank.h"
+#include "platform_desktop/WaylandPointer.h"
+#include "platform_desktop/WindowOwner.h"
 
 namespace plat {
 
@@ -24,25 +23,6 @@ namespace {
 
 bool HaveGuiApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 bool HaveWidgetApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
-
-// The installed service, or the lazily created default.
-template <class Service, class Impl>
-class ServiceSlot {
-public:
-    Service& Get() { return installed_ ? *installed_ : Default(); }
-    Service* Install(Service* service) {
-        Service* previous = &Get();
-        installed_ = service;
-        return previous;
-    }
-
-private:
-    static Service& Default() {
-        static Service* instance = new Impl();
-        return *instance;
-    }
-    Service* installed_ = nullptr;
-};
 
 // ---- sounds ----------------------------------------------------------------------------
 
@@ -56,10 +36,10 @@ public:
 
 // ---- cursors ---------------------------------------------------------------------------
 
-class QtCursors : public CursorService {
+class QtCursors : public RememberingCursors {
 public:
     void SetCursor(int number) override {
-        current_ = number;
+        RememberingCursors::SetCursor(number);
         if (!HaveGuiApplication()) return;
         if (number == crDefault) {
             while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
@@ -71,9 +51,6 @@ public:
         else
             QGuiApplication::setOverrideCursor(cursor);
     }
-    int CurrentCursor() const override { return current_; }
-    void RegisterCursor(int number, const std::string& name) override { registered_[number] = name; }
-
 private:
     QCursor CursorFor(int number) const {
         switch (number) {
@@ -82,9 +59,9 @@ private:
             case crHandPoint: return QCursor(Qt::PointingHandCursor);
             default: break;
         }
-        const auto it = registered_.find(number);
-        if (it == registered_.end()) return QCursor(Qt::ArrowCursor);
-        const QString base = QStringLiteral(":/cursors/%1").arg(QString::fromStdString(it->second));
+        const std::string name = Registered(number);
+        if (name.empty()) return QCursor(Qt::ArrowCursor);
+        const QString base = QStringLiteral(":/cursors/%1").arg(QString::fromStdString(name));
         const QPixmap pixmap(base + QStringLiteral(".png"));
         if (pixmap.isNull()) return QCursor(Qt::ArrowCursor);
         int hotX = -1, hotY = -1;  // Qt takes -1 as the centre
@@ -99,40 +76,31 @@ private:
         }
         return QCursor(pixmap, hotX, hotY);
     }
-
-    int current_ = crDefault;
-    std::map<int, std::string> registered_;
 };
 
 // ---- pointer confinement ---------------------------------------------------------------
 
-class QtConfinement : public PointerConfinement {
+class QtConfinement : public ClampingConfinement {
 public:
     void Clip(const Rect& screenRect) override {
-        clip_ = screenRect;
+        ClampingConfinement::Clip(screenRect);
         // A Wayland pointer cannot be moved back: the compositor is asked to hold it. Without
         // the protocol the clamp below alone keeps the positions inside.
         if (wayland::IsWaylandSession())
             wayland::ConfinePointer(QRect(screenRect.left, screenRect.top, screenRect.Width(), screenRect.Height()));
     }
     void Release() override {
-        clip_.reset();
+        ClampingConfinement::Release();
         wayland::ReleasePointer();
     }
-    std::optional<Rect> Current() const override { return clip_; }
     Point Confine(Point p) override {
-        if (!clip_) return p;
-        const Point inside{std::max(clip_->left, std::min(p.x, clip_->right - 1)),
-                           std::max(clip_->top, std::min(p.y, clip_->bottom - 1))};
+        const Point inside = ClampingConfinement::Confine(p);
         // Moved back only where a program may move the pointer: Wayland refuses, with a warning
         // for every attempt.
         if (!(inside == p) && HaveGuiApplication() && !wayland::IsWaylandSession())
             QCursor::setPos(inside.x, inside.y);
         return inside;
     }
-
-private:
-    std::optional<Rect> clip_;
 };
 
 // ---- message boxes and the shell -------------------------------------------------------
@@ -175,23 +143,17 @@ public:
     }
 };
 
-ServiceSlot<SoundService, ResourceSounds> gSounds;
-ServiceSlot<CursorService, QtCursors> gCursors;
-ServiceSlot<PointerConfinement, QtConfinement> gConfinement;
-ServiceSlot<MessageService, QtMessages> gMessages;
-ServiceSlot<ShellService, QtShell> gShell;
+template <class Service, class Impl>
+Service* Make() {
+    return new Impl();
+}
 
 }  // namespace
 
-SoundService& SoundService::Get() { return gSounds.Get(); }
-SoundService* SoundService::Install(SoundService* s) { return gSounds.Install(s); }
-CursorService& CursorService::Get() { return gCursors.Get(); }
-CursorService* CursorService::Install(CursorService* s) { return gCursors.Install(s); }
-PointerConfinement& PointerConfinement::Get() { return gConfinement.Get(); }
-PointerConfinement* PointerConfinement::Install(PointerConfinement* s) { return gConfinement.Install(s); }
-MessageService& MessageService::Get() { return gMessages.Get(); }
-MessageService* MessageService::Install(MessageService* s) { return gMessages.Install(s); }
-ShellService& ShellService::Get() { return gShell.Get(); }
-ShellService* ShellService::Install(ShellService* s) { return gShell.Install(s); }
+void UseDesktopServices() {
+    SetDefaultServices({&Make<SoundService, ResourceSounds>, &Make<CursorService, QtCursors>,
+                        &Make<PointerConfinement, QtConfinement>, &Make<MessageService, QtMessages>,
+                        &Make<ShellService, QtShell>});
+}
 
 }  // namespace plat

@@ -1,4 +1,4 @@
-#include "SoundBank.h"
+#include "platform_desktop/SoundBank.h"
 
 #include <QFile>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "Activation.h"
+#include "platform_desktop/Activation.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <qpa/qplatformnativeinterface.h>
 
-#include "WaylandPointer.h"
+#include "platform_desktop/WaylandPointer.h"
 
 namespace plat {
 

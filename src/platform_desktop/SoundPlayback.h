@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "SoundBank.h"
+#include "platform_desktop/SoundBank.h"
 
 namespace plat {
 

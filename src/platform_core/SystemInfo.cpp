@@ -1,4 +1,4 @@
-#include "SystemInfo.h"
+#include "platform_core/SystemInfo.h"
 
 namespace plat {
 namespace {

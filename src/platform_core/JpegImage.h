@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Bitmap.h"
+#include "platform_core/Bitmap.h"
 
 namespace plat {
 
