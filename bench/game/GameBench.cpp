@@ -16,6 +16,7 @@
 #include "platform_core/Services.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Puzzle.h"
+#include "platform_desktop/DesktopClock.h"
 #include "platform_desktop/DesktopServices.h"
 
 namespace {
@@ -72,6 +73,7 @@ private:
     struct Host : PuzzleHost {
         QString folder;
         QWidget* HostWindow() override { return nullptr; }
+        plat::Clock& Time() override { return plat::DesktopClock(); }
         QString ProgramFolder() const override { return folder; }
         QString AlbumFolder() const override { return folder + "Blondyny/"; }
         int PictureCount() const override { return 1; }

@@ -61,9 +61,10 @@ void TPanel::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), face_);
 }
 
-THlavni::THlavni(QWidget* parent, std::unique_ptr<browser::TChangeDelay> treeChangeDelay)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::Window),
-      treeChangeDelay_(treeChangeDelay ? std::move(treeChangeDelay) : std::make_unique<browser::TTimerDelay>()) {
+THlavni::THlavni(QWidget* parent, plat::Clock& clock)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), clock_(clock), treeChangeDelay_(clock.MakeTimer("tree")) {
+    treeChangeDelay_->SetSingleShot(true);
+    treeChangeDelay_->SetInterval(kTreeChangeDelay);
     // Code run during construction may already reach the window through Hlavni.
     Hlavni = this;
     try {
@@ -195,7 +196,7 @@ void THlavni::BuildControls() {
 
     BuildChrome();
 
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { treeChangeDelay_->Start(kTreeChangeDelay); });
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { treeChangeDelay_->Start(); });
     // A collapse that hides the selected node selects the collapsed node, as a desktop tree view
     // does; the change is reported like any other.
     connect(TreeView1, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* collapsed) {
@@ -206,7 +207,7 @@ void THlavni::BuildControls() {
             }
         }
     });
-    treeChangeDelay_->OnElapsed = [this] { (this->*OnTreeChange)(TreeView1->currentItem()); };
+    treeChangeDelay_->OnTimeout = [this] { (this->*OnTreeChange)(TreeView1->currentItem()); };
 }
 
 void THlavni::FillCatalogue() {
@@ -259,7 +260,7 @@ void THlavni::SelectTreeNodeQuietly(QTreeWidgetItem* node, bool collapseFirst) {
     TreeView1->scrollToItem(node);  // opens its ancestors
     TreeView1->setUpdatesEnabled(true);
     // No pending report means the node was current already: nothing to swallow.
-    if (!treeChangeDelay_->IsPending()) OnTreeChange = &THlavni::OnChangeTree;
+    if (!treeChangeDelay_->IsActive()) OnTreeChange = &THlavni::OnChangeTree;
 }
 
 void THlavni::LoadPicture() {

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "BrowserGeometry.h"
-#include "ChangeDelay.h"
 #include "game/PuzzleHost.h"
 #include "platform_core/Bitmap.h"
+#include "platform_core/Clock.h"
+#include "platform_desktop/DesktopClock.h"
 
 class QLabel;
 class QTreeWidget;
@@ -38,8 +39,8 @@ private:
 
 class THlavni : public QWidget, public PuzzleHost {
 public:
-    // Tests pass a tree change delay whose time they step; by default it is a timer.
-    explicit THlavni(QWidget* parent = nullptr, std::unique_ptr<browser::TChangeDelay> treeChangeDelay = nullptr);
+    // The tree's change delay and the game's timers run on `clock`; tests step one of their own.
+    explicit THlavni(QWidget* parent = nullptr, plat::Clock& clock = plat::DesktopClock());
     ~THlavni() override;
 
     // Controls, named as the window's layout names them.
@@ -98,7 +99,7 @@ public:
     // Makes `node` the tree's current node without acting on the report that causes. When the
     // node is current already no report comes, so nothing is left to swallow.
     void SelectTreeNodeQuietly(QTreeWidgetItem* node, bool collapseFirst = false);
-    browser::TChangeDelay& TreeChangeDelay() { return *treeChangeDelay_; }
+    const plat::Timer& TreeChangeDelay() const { return *treeChangeDelay_; }
 
     void LoadPicture();
     void OnClickObr();
@@ -148,6 +149,7 @@ public:
     Choice CurrentChoice() const override;
     void RestoreChoice(const Choice& choice) override;
     void ShowPromotionalScreen() override;
+    plat::Clock& Time() override { return clock_; }
 
     static constexpr int kPanel1Height = 33;
     static constexpr int kPanel2Width = 185;
@@ -170,7 +172,9 @@ private:
 
     browser::TWindowFrame* frame_ = nullptr;
     std::vector<QTreeWidgetItem*> nodes_;
-    std::unique_ptr<browser::TChangeDelay> treeChangeDelay_;
+    plat::Clock& clock_;
+    // Single-shot: a change while it runs restarts it, so only the last change is reported.
+    std::unique_ptr<plat::Timer> treeChangeDelay_;
     QString programFolder_;
     QString albumFolder_;
     // While the game chooses its picture the browser fills its list behind the game window;

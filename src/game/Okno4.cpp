@@ -8,8 +8,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QThread>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
@@ -187,12 +185,12 @@ TFormPuzzle::TFormPuzzle(PuzzleHost& host, QWidget* owner)
 
     volby = menuImage(kOptions);
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(kTickInterval);
-    connect(Timer1, &QTimer::timeout, this, [this] { OnTimer(); });
-    Timer2 = new QTimer(this);
-    Timer2->setInterval(kPreviewLength);
-    connect(Timer2, &QTimer::timeout, this, [this] { OnTim2(); });
+    Timer1 = host_.Time().MakeTimer("Timer1");
+    Timer1->SetInterval(kTickInterval);
+    Timer1->OnTimeout = [this] { OnTimer(); };
+    Timer2 = host_.Time().MakeTimer("Timer2");
+    Timer2->SetInterval(kPreviewLength);
+    Timer2->OnTimeout = [this] { OnTim2(); };
 
     PracObr->move(OffsetX, OffsetY);
     PracObr->OnMouseDown = [this](Qt::MouseButton b, int x, int y) { PracObrOnMouseDown(b, x, y); };
@@ -231,8 +229,8 @@ void TFormPuzzle::OnCreate() {
 }
 
 void TFormPuzzle::PuzzOnClose() {
-    Timer1->stop();
-    Timer2->stop();
+    Timer1->Stop();
+    Timer2->Stop();
     Board.reset();
 }
 
@@ -367,7 +365,7 @@ void TFormPuzzle::OnStop(TPuzzle&) {
     ApplyTiming();
     // The drop sound of the last piece has this long before the applause replaces it; the
     // window deliberately handles nothing meanwhile.
-    QThread::msleep(kStopPauseMs);
+    host_.Time().Pause(kStopPauseMs);
     plat::SoundService::Get().Play("APLAUS");
 }
 
@@ -392,9 +390,9 @@ void TFormPuzzle::EndPreview() {
 // Brings the real timers and the label in line with the timing state. A timer already
 // running is left alone, so a deal while the clock runs does not shift its ticks.
 void TFormPuzzle::ApplyTiming() {
-    if (Timer1->interval() != Timing.ClockInterval) Timer1->setInterval(Timing.ClockInterval);
-    if (Timing.ClockEnabled != Timer1->isActive()) Timing.ClockEnabled ? Timer1->start() : Timer1->stop();
-    if (Timing.PreviewRunning != Timer2->isActive()) Timing.PreviewRunning ? Timer2->start() : Timer2->stop();
+    if (Timer1->Interval() != Timing.ClockInterval) Timer1->SetInterval(Timing.ClockInterval);
+    if (Timing.ClockEnabled != Timer1->IsActive()) Timing.ClockEnabled ? Timer1->Start() : Timer1->Stop();
+    if (Timing.PreviewRunning != Timer2->IsActive()) Timing.PreviewRunning ? Timer2->Start() : Timer2->Stop();
     const QString label = QString::fromStdString(Timing.Label);
     if (cas->text() != label) cas->setText(label);
 }

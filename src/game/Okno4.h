@@ -7,11 +7,11 @@
 #include "GameClock.h"
 #include "GameGeometry.h"
 #include "platform_core/Bitmap.h"
+#include "platform_core/Clock.h"
 #include "platform_desktop/HoverImage.h"
 #include "puzzle/BoardImage.h"
 
 class QLabel;
-class QTimer;
 class PuzzleHost;
 class TPuzzle;
 
@@ -85,8 +85,8 @@ public:
     TMenuImage* konec = nullptr;     // end
     QLabel* cas = nullptr;           // the clock
     TMenuImage* volby = nullptr;     // options
-    QTimer* Timer1 = nullptr;        // clock tick
-    QTimer* Timer2 = nullptr;        // end of the preview
+    std::unique_ptr<plat::Timer> Timer1;  // clock tick
+    std::unique_ptr<plat::Timer> Timer2;  // end of the preview
     plat::Bitmap JPG;                // the picture being played
 
     int OffsetX = 0;

@@ -2,6 +2,7 @@
 #include <QString>
 
 #include "platform_core/Bitmap.h"
+#include "platform_core/Clock.h"
 
 class QWidget;
 
@@ -30,6 +31,8 @@ public:
     virtual Choice CurrentChoice() const = 0;
     virtual void RestoreChoice(const Choice& choice) = 0;
     virtual void ShowPromotionalScreen() = 0;
+    // The time the game's timers and pauses run on: the browser's.
+    virtual plat::Clock& Time() = 0;
     // The picture at `path` as the host already holds it decoded, else an empty bitmap: the
     // game then need not decode the same file a second time.
     virtual plat::Bitmap DecodedPicture(const QString& path) const {

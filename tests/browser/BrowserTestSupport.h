@@ -31,50 +31,29 @@ inline QString MakeAlbums(const QTemporaryDir& dir) {
     return root;
 }
 
-// Lets the tree's pending change report arrive.
-inline void DeliverTreeReport(THlavni& w) {
-    for (int i = 0; i < 200 && w.TreeChangeDelay().IsPending(); ++i) QTest::qWait(10);
-    QCoreApplication::processEvents();
-}
-
-// A tree change delay whose time the test steps.
-class ManualDelay : public browser::TChangeDelay {
-public:
-    void Start(int ms) override {
-        remaining_ = ms;
-        pending_ = true;
-    }
-    bool IsPending() const override { return pending_; }
-    // Lets `ms` milliseconds pass.
-    void Advance(int ms) {
-        if (!pending_) return;
-        remaining_ -= ms;
-        if (remaining_ > 0) return;
-        pending_ = false;
-        OnElapsed();
-    }
-
-private:
-    int remaining_ = 0;
-    bool pending_ = false;
-};
-
 // A shown browser window over album fixtures, its boxes recorded and its promotional screen
-// counted instead of shown, the first tree report delivered.
+// counted instead of shown, the first tree report delivered. Its time is stepped by the test.
 class BrowserFixture : public ::testing::Test {
 protected:
+    // Lets the tree's pending change report arrive.
+    void DeliverTreeReport() {
+        clock.Advance(THlavni::kTreeChangeDelay);
+        QCoreApplication::processEvents();
+    }
+
     void StartWindow(const QRect& geometry) {
         ASSERT_TRUE(dir.isValid());
         folder = MakeAlbums(dir);
-        w = std::make_unique<THlavni>();
+        w = std::make_unique<THlavni>(nullptr, clock);
         w->SetProgramFolder(folder);
         w->PromotionalScreenOverride = [this] { ++promotions; };
         w->setGeometry(geometry);
         w->show();
-        DeliverTreeReport(*w);
+        DeliverTreeReport();
     }
     void SetUp() override { StartWindow(QRect(50, 40, 800, 600)); }
 
+    plat::SteppedClock clock;
     QTemporaryDir dir;
     QString folder;
     RecordingMessages messages;

@@ -107,7 +107,7 @@ TEST_F(BrowserChrome, PreviousAndNextStopAtTheEnds) {
     EXPECT_EQ(w->Obrazek->Picture().Width(), 108);
 
     w->TreeView1->setCurrentItem(w->Nodes()[0]);
-    DeliverTreeReport(*w);
+    DeliverTreeReport();
     Click(w->vpred);
     Click(w->zpet);
     EXPECT_EQ(w->poradi->text(), "0/0");
@@ -222,7 +222,7 @@ TEST_F(BrowserChrome, AfterAGameTheTreeIsCollapsedDownToThePlayedAlbum) {
     QTreeWidgetItem* played = w->TreeView1->currentItem();
     const int row = w->Obrazky->currentRow();
     w->AfterPuzzle();
-    DeliverTreeReport(*w);
+    DeliverTreeReport();
     EXPECT_EQ(w->TreeView1->currentItem(), played);
     EXPECT_TRUE(w->Nodes()[0]->isExpanded());  // the album's ancestor
     EXPECT_FALSE(w->Nodes()[3]->isExpanded());

@@ -123,7 +123,7 @@ TEST_F(BrowserHooks, TextureFillsTheFreeViewSeamlessly) {
 
     // No album: the whole paint box.
     w->TreeView1->setCurrentItem(Node(0));
-    DeliverTreeReport(*w);
+    DeliverTreeReport();
     shot = w->PaintBox1->grab().toImage();
     for (QPoint p : {QPoint(0, 0), QPoint(127, 128), QPoint(300, 5), QPoint(shot.width() - 1, shot.height() - 1)})
         expectTexture(shot, p.x(), p.y());
@@ -138,14 +138,14 @@ TEST_F(BrowserHooks, ClosingReleasesTheTextureAndIgnoresLateTreeReports) {
     w->PaintBackground();
     (void)w->PaintBox1->grab();  // painting after the release touches nothing released
     w->TreeView1->setCurrentItem(Node(2));
-    DeliverTreeReport(*w);
+    DeliverTreeReport();
     EXPECT_EQ(w->Obrazky->item(0)->text(), "Blondyna01.jpm");
 }
 
 TEST_F(BrowserHooks, DraggingTheSplitterLaysOutLive) {
     WriteJpeg(folder + "Brunety/Bruneta01.jpm", 1600, 1200);
     w->TreeView1->setCurrentItem(Node(2));
-    DeliverTreeReport(*w);
+    DeliverTreeReport();
     QSplitterHandle* handle = w->Splitter1->handle(1);
     const int before = w->Obrazek->width();
     QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(1, 10));

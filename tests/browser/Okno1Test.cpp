@@ -28,7 +28,7 @@ protected:
     QSize Shown() const { return {w->Obrazek->Picture().Width(), w->Obrazek->Picture().Height()}; }
     void Select(int node) {
         w->TreeView1->setCurrentItem(w->Nodes().at(node));
-        DeliverTreeReport(*w);
+        DeliverTreeReport();
     }
     void KeyDown(int times) {
         w->Obrazky->setFocus();
@@ -65,13 +65,13 @@ TEST_F(BrowserWindow, StartUpShowsTheFirstAlbumHalfASecondLater) {
 }
 
 TEST_F(BrowserWindow, TheReportWaitsForTheDelay) {
-    auto* delay = new ManualDelay;
-    auto fresh = std::make_unique<THlavni>(nullptr, std::unique_ptr<browser::TChangeDelay>(delay));
+    plat::SteppedClock stepped;
+    auto fresh = std::make_unique<THlavni>(nullptr, stepped);
     fresh->SetProgramFolder(folder);
     QCoreApplication::processEvents();
-    delay->Advance(499);
+    stepped.Advance(499);
     EXPECT_EQ(fresh->Obrazky->count(), 0);
-    delay->Advance(1);
+    stepped.Advance(1);
     EXPECT_EQ(fresh->Obrazky->count(), 9);
     fresh.reset();
     EXPECT_EQ(Hlavni, nullptr);
@@ -183,18 +183,18 @@ TEST_F(BrowserWindow, CollapsingAnAncestorOfTheSelectionSelectsIt) {
         SCOPED_TRACE(c.what);
         w->TreeView1->expandAll();
         w->TreeView1->setCurrentItem(c.selected);
-        DeliverTreeReport(*w);
+        DeliverTreeReport();
         w->TreeView1->collapseItem(c.collapsed);
         EXPECT_EQ(w->TreeView1->currentItem(), c.expected);
         EXPECT_TRUE(c.expected->isSelected());
         // A moved selection is reported like any change: after the delay.
-        EXPECT_EQ(w->TreeChangeDelay().IsPending(), c.expected != c.selected);
+        EXPECT_EQ(w->TreeChangeDelay().IsActive(), c.expected != c.selected);
     }
     w->TreeView1->setCurrentItem(nodes[1]);
-    DeliverTreeReport(*w);
+    DeliverTreeReport();
     w->TreeView1->collapseItem(nodes[0]);
     EXPECT_EQ(Label(), "1/9");
-    DeliverTreeReport(*w);
+    DeliverTreeReport();
     EXPECT_EQ(Label(), "0/0");
 }
 
@@ -316,27 +316,27 @@ TEST_F(BrowserWindow, BadPictureFilesAreRefusedAndTheProgramGoesOn) {
 TEST_F(BrowserWindow, ChangesWithinTheDelayRebuildOnce) {
     // No albums here: every rebuild of an album asks about its missing first picture.
     QTemporaryDir empty;
-    auto* delay = new ManualDelay;
-    THlavni fresh(nullptr, std::unique_ptr<browser::TChangeDelay>(delay));
+    plat::SteppedClock stepped;
+    THlavni fresh(nullptr, stepped);
     fresh.SetProgramFolder(empty.path() + "/");
-    delay->Advance(500);  // the start-up report
+    stepped.Advance(500);  // the start-up report
     ASSERT_EQ(messages.boxes.size(), 1u);
     const int category = NodeWithText(fresh, "Blondyny", 2);
     fresh.TreeView1->setCurrentItem(fresh.Nodes()[2]);
-    delay->Advance(300);
+    stepped.Advance(300);
     fresh.TreeView1->setCurrentItem(fresh.Nodes()[category]);
-    delay->Advance(300);
+    stepped.Advance(300);
     fresh.TreeView1->setCurrentItem(fresh.Nodes()[1]);
-    delay->Advance(499);
+    stepped.Advance(499);
     EXPECT_EQ(messages.boxes.size(), 1u);  // 1099 ms in all, but never 500 ms after one change
-    delay->Advance(1);
+    stepped.Advance(1);
     EXPECT_EQ(messages.boxes.size(), 2u);
     EXPECT_EQ(fresh.Obrazky->item(0)->text(), "Blondyna01.jpm");
 }
 
 TEST_F(BrowserWindow, SwallowTreeChangeSwallowsExactlyOneReport) {
     w->SelectTreeNodeQuietly(w->Nodes()[2]);
-    DeliverTreeReport(*w);
+    DeliverTreeReport();
     EXPECT_EQ(Items(), Album("Blondyna"));  // the program's own change was not acted on
     EXPECT_EQ(w->OnTreeChange, &THlavni::OnChangeTree);
     Select(0);
@@ -366,7 +366,7 @@ TEST_F(BrowserWindow, PickRandomPictureChoosesAlbumAndPicture) {
             }};
             w->PickRandomPicture();
         }
-        DeliverTreeReport(*w);  // the report of its own selection is swallowed
+        DeliverTreeReport();  // the report of its own selection is swallowed
         EXPECT_EQ(Items(), Album(c.stem));
         EXPECT_EQ(w->Obrazky->currentRow(), c.row);
         EXPECT_TRUE(draws.empty());

@@ -16,6 +16,7 @@
 
 #include "PlatformFakes.h"
 #include "game/PuzzleHost.h"
+#include "platform_core/Clock.h"
 #include "platform_core/Services.h"
 #include "platform_core/SystemInfo.h"
 
@@ -99,7 +100,9 @@ public:
         selected_ = choice.picture;
     }
     void ShowPromotionalScreen() override { ++promotions; }
+    plat::Clock& Time() override { return clock; }
 
+    plat::SteppedClock clock;  // the game's timers and pauses
     int gridSize = 8;
     int randomPicks = 0;
     int restores = 0;

@@ -51,6 +51,8 @@ protected:
         form.PracObrOnMouseUp(Qt::LeftButton, form.Board->LastX(), form.Board->LastY());
     }
 
+    void SetUp() override { sounds.time = &host.clock; }
+
     FixtureFolder folder;
     FakeHost host{folder};
     RecordingSounds sounds;
@@ -75,8 +77,8 @@ TEST_F(GameWindow, OpensWithThePictureAssembledAndTheClockReset) {
     EXPECT_EQ(form->cas->geometry(), QRect(offset + QPoint(57, 297), QSize(90, 28)));
     EXPECT_TRUE(form->cas->font().italic());
     EXPECT_EQ(form->cas->font().pixelSize(), 23);
-    EXPECT_FALSE(form->Timer1->isActive());
-    EXPECT_FALSE(form->Timer2->isActive());
+    EXPECT_FALSE(form->Timer1->IsActive());
+    EXPECT_FALSE(form->Timer2->IsActive());
     EXPECT_TRUE(form->Timing.PreviewDisabled);
     struct Place {
         TMenuImage* image;
@@ -176,10 +178,10 @@ TEST_F(GameWindow, FixingTheLastPieceStopsTheClockAndApplaudsHalfASecondLater) {
     host.gridSize = 1;
     auto form = Open();
     form->ButOnClick(form->zamichej);
-    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(form->Timer1->IsActive());
     for (int i = 0; i < 5; ++i) form->OnTimer();
     DragNearHome(*form, 0, 0);
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(form->Timer1->IsActive());
     EXPECT_EQ(form->cas->text(), "00:00:05");
     EXPECT_TRUE(form->Timing.PreviewDisabled);
     ASSERT_GE(sounds.events.size(), 2u);
@@ -187,7 +189,8 @@ TEST_F(GameWindow, FixingTheLastPieceStopsTheClockAndApplaudsHalfASecondLater) {
     const auto& drop = sounds.events[sounds.events.size() - 2];
     EXPECT_EQ(applause.name, "APLAUS");
     EXPECT_EQ(drop.name, "DROPFIX");
-    EXPECT_GE(applause.at - drop.at, 490ms);
+    EXPECT_EQ(applause.at - drop.at, 500);
+    EXPECT_EQ(host.clock.Pauses(), std::vector<int>{500}) << "the window handles nothing meanwhile";
 
     // A new deal leaves the won time up until its first tick.
     form->ButOnClick(form->zamichej);
@@ -216,8 +219,8 @@ TEST_F(GameWindow, PreviewIgnoresInputAndEndsByTimerOrPress) {
         form->ButOnClick(form->ukaz);
         EXPECT_EQ(sounds.Names(), std::vector<std::string>{"CLICK"}) << e.name;
         EXPECT_EQ(cursors.sets, (std::vector<int>{plat::crHourGlass, plat::crNo})) << e.name;
-        EXPECT_TRUE(form->Timer2->isActive()) << e.name;
-        EXPECT_EQ(form->Timer1->interval(), 100) << e.name;
+        EXPECT_TRUE(form->Timer2->IsActive()) << e.name;
+        EXPECT_EQ(form->Timer1->Interval(), 100) << e.name;
         EXPECT_TRUE(form->ukaz->isHidden()) << e.name;
 
         // Moves and releases do nothing meanwhile; no menu item lights.
@@ -228,9 +231,9 @@ TEST_F(GameWindow, PreviewIgnoresInputAndEndsByTimerOrPress) {
 
         cursors.sets.clear();
         e.end(*form);
-        EXPECT_FALSE(form->Timer2->isActive()) << e.name;
-        EXPECT_EQ(form->Timer1->interval(), 1000) << e.name;
-        EXPECT_TRUE(form->Timer1->isActive()) << e.name;
+        EXPECT_FALSE(form->Timer2->IsActive()) << e.name;
+        EXPECT_EQ(form->Timer1->Interval(), 1000) << e.name;
+        EXPECT_TRUE(form->Timer1->IsActive()) << e.name;
         EXPECT_FALSE(form->Timing.PreviewDisabled) << e.name;
         EXPECT_EQ(cursors.sets, (std::vector<int>{plat::crHourGlass, plat::crDefault})) << e.name;
         EXPECT_EQ(form->Board->Dragged(), nullptr) << e.name;
@@ -326,7 +329,7 @@ TEST_F(GameWindow, NewGamePlaysTheBrowsersRandomPictureAssembled) {
     EXPECT_EQ(form->Rows, 8);
     EXPECT_TRUE(TPiece::AllFixed());
     EXPECT_EQ(form->cas->text(), "00:00:00");
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(form->Timer1->IsActive());
     EXPECT_TRUE(form->Timing.PreviewDisabled);
     EXPECT_EQ(cursors.sets.front(), plat::crHourGlass);
     EXPECT_EQ(cursors.sets.back(), plat::crHandPoint);
@@ -339,7 +342,7 @@ TEST_F(GameWindow, OptionsAndEnd) {
     form->ButOnClick(form->zamichej);
     form->ButOnClick(form->volby);
     EXPECT_EQ(host.promotions, 1);
-    EXPECT_TRUE(form->Timer1->isActive()) << "the clock runs on under the promotional screen";
+    EXPECT_TRUE(form->Timer1->IsActive()) << "the clock runs on under the promotional screen";
     form->ButOnClick(form->konec);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->Board, nullptr);
@@ -378,7 +381,7 @@ TEST_F(GameWindow, BrokenPictureInNewGameKeepsTheCurrentGame) {
     EXPECT_THROW(form->ButOnClick(form->novy), plat::Error);
     EXPECT_EQ(form->Board.get(), board);
     EXPECT_FALSE(TPiece::AllFixed());
-    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(form->Timer1->IsActive());
     EXPECT_EQ(form->cas->text(), "00:00:01");
     EXPECT_FALSE(form->Timing.PreviewDisabled);
     // The browser goes back to the picture being played.
@@ -422,8 +425,8 @@ TEST_F(GameWindow, OutOfMemoryInANewGameIsReportedAndTheGameGoesOn) {
     click(form->zamichej);
     form->ButOnClick(form->ukaz);
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(400, 300));
-    EXPECT_FALSE(form->Timer1->isActive());
-    EXPECT_FALSE(form->Timer2->isActive());
+    EXPECT_FALSE(form->Timer1->IsActive());
+    EXPECT_FALSE(form->Timer2->IsActive());
 
     click(form->novy);
     ASSERT_NE(form->Board, nullptr);

@@ -14,23 +14,25 @@
 #include <utility>
 #include <vector>
 
+#include "platform_core/Clock.h"
 #include "platform_core/Random.h"
 #include "platform_core/Services.h"
 
 // Records each call as an event: "NAME" for Play, "loop NAME" for PlayLooped, "stop" for Stop,
-// with the time it came, so a test can check both the order and the spacing of sounds.
+// with the time it came on `time` (ms), so a test can check both the order and the spacing of
+// sounds.
 class RecordingSounds : public plat::SoundService {
 public:
-    using Clock = std::chrono::steady_clock;
     struct Event {
         std::string name;
-        Clock::time_point at;
+        int64_t at;
     };
     std::vector<Event> events;
+    const plat::SteppedClock* time = nullptr;
 
-    void Play(const std::string& name) override { events.push_back({name, Clock::now()}); }
-    void PlayLooped(const std::string& name) override { events.push_back({"loop " + name, Clock::now()}); }
-    void Stop() override { events.push_back({"stop", Clock::now()}); }
+    void Play(const std::string& name) override { Record(name); }
+    void PlayLooped(const std::string& name) override { Record("loop " + name); }
+    void Stop() override { Record("stop"); }
 
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
@@ -40,6 +42,9 @@ public:
     int Count(const std::string& name) const {
         return int(std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.name == name; }));
     }
+
+private:
+    void Record(std::string name) { events.push_back({std::move(name), time ? time->Now() : 0}); }
 };
 
 class RecordingCursors : public plat::CursorService {
