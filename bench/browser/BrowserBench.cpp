@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "browser/BrowserGeometry.h"
+#include "browser_core/BrowserGeometry.h"
 #include "browser/PictureView.h"
 #include "platform_core/JpegImage.h"
 #include "platform_core/PictureFormats.h"

@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "browser/Tiling.h"
+#include "browser_core/Tiling.h"
+
+using namespace browser;
 
 namespace {
 
@@ -39,7 +41,7 @@ void PaintBackgroundThroughPainter(benchmark::State& state) {
     for (auto _ : state) {
         QPainter p(&view);
         PainterTileTarget target(p, kW, kH);
-        PaintBackground(target, texture, tile, s);
+        TileBackground(target, texture, tile, s);
         p.end();
         benchmark::DoNotOptimize(view.constBits());
     }
@@ -53,7 +55,7 @@ void PaintBackgroundIntoBitmap(benchmark::State& state) {
     const BackgroundState s = EmptyListView();
     for (auto _ : state) {
         BitmapTileTarget target(view);
-        PaintBackground(target, texture, tile, s);
+        TileBackground(target, texture, tile, s);
         benchmark::DoNotOptimize(view.Image().constBits());
     }
     state.SetItemsProcessed(state.iterations() * kW * kH);

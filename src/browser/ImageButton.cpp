@@ -5,20 +5,18 @@
 
 namespace browser {
 
-int ButtonLeft(int designLeft, bool rightAnchored, int panelWidth) {
-    return rightAnchored ? panelWidth - (kDesignPanelWidth - designLeft) : designLeft;
-}
-
 QImage ButtonImage(int index) {
     return QImage(QStringLiteral(":/buttons/%1.png").arg(index, 2, 10, QLatin1Char('0')));
 }
 
-TImageButton::TImageButton(QWidget* panel, int designLeft, bool rightAnchored, const QString& hint)
-    : QWidget(panel), DesignLeft(designLeft), RightAnchored(rightAnchored) {
-    setGeometry(designLeft, 1, kButtonWidth, kButtonHeight);
-    setToolTip(hint);
+TImageButton::TImageButton(QWidget* panel, const TitleButtonDesign& design) : QWidget(panel), design_(design) {
+    setObjectName(QLatin1String(design.name));
+    setGeometry(design.left, 1, kButtonWidth, kButtonHeight);
+    setToolTip(QString::fromUtf8(design.hint));
     setMouseTracking(true);
 }
+
+void TImageButton::Place(int panelWidth) { move(ButtonLeft(design_.left, design_.rightAnchored, panelWidth), 1); }
 
 void TImageButton::DrawImage(int index) {
     glyph_ = ButtonImage(index);

@@ -1,31 +1,24 @@
 #pragma once
-// The title-bar image buttons: 35x32 glyphs from the button image list, drawn over the panel,
-// keeping their look in Tag (0 normal, 1 lit, 2 pressed).
+// The title-bar image buttons: 35x32 glyphs from the button image list, drawn over the panel.
+// Which image a button shows is the title buttons' state machine's to say (browser_core).
 #include <QImage>
 #include <QWidget>
 #include <functional>
 
+#include "browser_core/TitleButtons.h"
+
 namespace browser {
-
-// The panel width the buttons' design positions refer to.
-constexpr int kDesignPanelWidth = 598;
-constexpr int kButtonWidth = 35;
-constexpr int kButtonHeight = 32;
-
-// A left-anchored button keeps its design left; a right-anchored one its distance from the
-// right edge.
-int ButtonLeft(int designLeft, bool rightAnchored, int panelWidth);
 
 // Image `index` (0..19) of the button image list.
 QImage ButtonImage(int index);
 
 class TImageButton : public QWidget {
 public:
-    TImageButton(QWidget* panel, int designLeft, bool rightAnchored, const QString& hint);
+    TImageButton(QWidget* panel, const TitleButtonDesign& design);
 
-    int Tag = 1;  // the layout's value, so the first reset draws every normal image
-    const int DesignLeft;
-    const bool RightAnchored;
+    TitleButton Id() const { return design_.button; }
+    // Its place in a panel of that width.
+    void Place(int panelWidth);
 
     // Clears the button, draws the image at (0, 0) and repaints.
     void DrawImage(int index);
@@ -41,6 +34,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    const TitleButtonDesign& design_;
     QImage glyph_;
     int image_ = -1;
     int draws_ = 0;

@@ -1,19 +1,24 @@
 #pragma once
-// The main window: catalogue tree, picture list, picture view, status panel.
+// The main window: catalogue tree, picture list, picture view, status panel. Its controls and
+// state are its own; the rules it follows live in browser_core, and it forwards to them.
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "BrowserGeometry.h"
+#include "browser_core/BrowserState.h"
+#include "browser_core/TitleButtons.h"
+#include "browser_core/ViewState.h"
 #include "game/PuzzleHost.h"
 #include "platform_core/Bitmap.h"
 #include "platform_core/Clock.h"
 #include "platform_desktop/DesktopClock.h"
 
 class QLabel;
+class QPainter;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TPanel;
 
 namespace browser {
 class TImage;
@@ -25,48 +30,12 @@ class TSplitter;
 class TWindowFrame;
 }  // namespace browser
 
-// A panel with a flat painted face and no bevel.
-class TPanel : public QWidget {
-public:
-    TPanel(QWidget* parent, const QColor& face);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor face_;
-};
-
 class THlavni : public QWidget, public PuzzleHost {
 public:
     // The tree's change delay and the game's timers run on `clock`; tests step one of their own.
+    // Every control bears its name as its object name.
     explicit THlavni(QWidget* parent = nullptr, plat::Clock& clock = plat::DesktopClock());
     ~THlavni() override;
-
-    // Controls, named as the window's layout names them.
-    TPanel* Panel1 = nullptr;  // top, 33 high: the title-bar buttons
-    TPanel* Panel2 = nullptr;  // left, 185 wide: tree and list
-    QTreeWidget* TreeView1 = nullptr;
-    browser::TSplitter* Splitter2 = nullptr;  // between tree and list
-    browser::TPictureList* Obrazky = nullptr;
-    browser::TSplitter* Splitter1 = nullptr;  // between the left panel and the view
-    browser::TScrollBox* ScrollBox1 = nullptr;
-    browser::TPaintBox* PaintBox1 = nullptr;
-    browser::TImage* Obrazek = nullptr;
-    TPanel* dole = nullptr;  // bottom, 32 high
-    QLabel* poradi = nullptr;
-    QLabel* Label1 = nullptr;  // the maker's web link
-
-    // Title-bar buttons, in the order of the row.
-    browser::TImageButton* zpet = nullptr;
-    browser::TImageButton* vpred = nullptr;
-    browser::TImageButton* cela = nullptr;
-    browser::TImageButton* skutecny_prep = nullptr;
-    browser::TImageButton* puzzle = nullptr;
-    browser::TImageButton* help = nullptr;
-    browser::TImageButton* minimize = nullptr;
-    browser::TImageButton* maximize = nullptr;
-    browser::TImageButton* exit = nullptr;
 
     // Chrome: dragging the window by its panels and picture, button looks, commands.
     void FMouseDown(int x, int y);
@@ -83,28 +52,26 @@ public:
     // The browser after a game: tree collapsed down to the current node, its picture loaded.
     void AfterPuzzle();
 
-    // The sizing frame around the controls.
-    QWidget* Frame() const;
-
     // The catalogue nodes by absolute index (depth-first order).
     const std::vector<QTreeWidgetItem*>& Nodes() const { return nodes_; }
 
     // Tree change handling. The tree reports its current node kTreeChangeDelay ms after the last
     // change; the report goes to whichever handler is installed.
-    using TreeChangeHandler = void (THlavni::*)(QTreeWidgetItem* node);
-    TreeChangeHandler OnTreeChange = &THlavni::OnChangeTree;
     void OnChangeTree(QTreeWidgetItem* node);
     // Swallows one report: reinstalls OnChangeTree and does nothing else.
     void SwallowTreeChange(QTreeWidgetItem* node);
     // Makes `node` the tree's current node without acting on the report that causes. When the
     // node is current already no report comes, so nothing is left to swallow.
     void SelectTreeNodeQuietly(QTreeWidgetItem* node, bool collapseFirst = false);
+    // The next report will be swallowed.
+    bool SwallowsTreeChange() const { return onTreeChange_ == &THlavni::SwallowTreeChange; }
     const plat::Timer& TreeChangeDelay() const { return *treeChangeDelay_; }
 
     void LoadPicture();
     void OnClickObr();
     // Sizes and places Obrazek for a picture of that size and records the free space.
     void LayoutPicture(const plat::Bitmap& picture);
+    // Repaints the texture around the picture (the view's paint box).
     void PaintBackground();
     void OnMovedSplit();
     void OnClose();
@@ -112,34 +79,23 @@ public:
     // The application-wide key hook: sees every key press before it is dispatched, also in
     // modal windows. Returns whether the press is handled (then it is not dispatched).
     bool AppMessage(int key);
-    // Tests replace the modal promotional screen.
-    std::function<void()> PromotionalScreenOverride;
 
-    // State read by other parts.
-    bool ActualSize = false;
-    bool PictureReady = false;
-    bool Closing = false;
-    bool SplitterMoving = false;
-    bool Dragging = false;
-    int DragStartX = 0;
-    int DragStartY = 0;
-    int SpareWidth = 0;
-    int SpareHeight = 0;
-    int ShownTop = 0;
-    int ShownLeft = 0;
-    plat::Bitmap LoadedPicture;
-    QString LoadedPath;  // the file LoadedPicture was decoded from
-    plat::Bitmap Texture;      // 128x128 paper texture; released on close
-    plat::Bitmap ShiftedTile;  // scratch of the texture's size for the tiler
+    // Plain state, for the game and for tests.
+    const browser::ViewState& View() const { return view_; }
+    const browser::BrowserState& State() const { return state_; }
+    const browser::TitleButtons& Buttons() const { return buttons_; }
+    // The texture and its scratch tile have been released (the window closed).
+    bool TextureReleased() const { return texture_.IsEmpty() && shiftedTile_.IsEmpty(); }
 
-    // Tests point the albums elsewhere.
-    void SetProgramFolder(const QString& folder) { programFolder_ = folder; }
+    // Tests point the albums elsewhere and count promotional screens instead of showing them.
+    void SetProgramFolder(const QString& folder);
+    void SetPromotionalScreen(std::function<void()> show) { promotionalScreenOverride_ = std::move(show); }
 
     // PuzzleHost
     QWidget* HostWindow() override { return this; }
     QString ProgramFolder() const override { return programFolder_; }
-    QString AlbumFolder() const override { return albumFolder_; }
-    int PictureCount() const override;
+    QString AlbumFolder() const override { return state_.AlbumFolder(); }
+    int PictureCount() const override { return state_.Count(); }
     plat::Bitmap DecodedPicture(const QString& path) const override;
     int SelectedPicture() const override;
     QString PictureText(int index) const override;
@@ -163,23 +119,56 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    using TreeChangeHandler = void (THlavni::*)(QTreeWidgetItem* node);
+
     void BuildControls();
+    void BuildTree();
+    void BuildView();
     void FillCatalogue();
     void OnResize();
     void BuildChrome();
     void PlaceChrome();
     void PaintViewBackground(QPainter& painter);
+    void DrawButtons(const std::vector<browser::TitleButtons::Draw>& draws);
+    browser::TImageButton* Button(browser::TitleButton id) const;
+    void ShowLoadFailure();
+    // The list widget brought in line with the state, and the state with the list's selection.
+    void ShowPictureList();
+    void TakeListSelection();
 
+    // Controls, named as the window's layout names them.
+    TPanel* Panel1 = nullptr;  // top, 33 high: the title-bar buttons
+    TPanel* Panel2 = nullptr;  // left, 185 wide: tree and list
+    QTreeWidget* TreeView1 = nullptr;
+    browser::TSplitter* Splitter2 = nullptr;  // between tree and list
+    browser::TPictureList* Obrazky = nullptr;
+    browser::TSplitter* Splitter1 = nullptr;  // between the left panel and the view
+    browser::TScrollBox* ScrollBox1 = nullptr;
+    browser::TPaintBox* PaintBox1 = nullptr;
+    browser::TImage* Obrazek = nullptr;
+    TPanel* dole = nullptr;  // bottom, 32 high
+    QLabel* poradi = nullptr;
+    QLabel* Label1 = nullptr;  // the maker's web link
+    // Title-bar buttons, in the order of the row.
+    std::vector<browser::TImageButton*> titleButtons_;
     browser::TWindowFrame* frame_ = nullptr;
+
+    browser::ViewState view_;
+    browser::BrowserState state_;
+    browser::TitleButtons buttons_;
+    std::unique_ptr<browser::PictureSource> source_;
+    plat::Bitmap loadedPicture_;  // the last picture loaded from a file
+    QString loadedPath_;          // the file it was decoded from
+    plat::Bitmap texture_;        // 128x128 paper texture; released on close
+    plat::Bitmap shiftedTile_;    // scratch of the texture's size for the tiler
+
     std::vector<QTreeWidgetItem*> nodes_;
+    TreeChangeHandler onTreeChange_ = &THlavni::OnChangeTree;
     plat::Clock& clock_;
     // Single-shot: a change while it runs restarts it, so only the last change is reported.
     std::unique_ptr<plat::Timer> treeChangeDelay_;
+    std::function<void()> promotionalScreenOverride_;
     QString programFolder_;
-    QString albumFolder_;
-    // While the game chooses its picture the browser fills its list behind the game window;
-    // a picture that fails to load there is the game's to report, not the browser's.
-    bool quietLoadFailures_ = false;
     const int puzzleGridSize_ = 8;
     const int puzzlePieceStyle_ = 1;
 };

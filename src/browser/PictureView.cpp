@@ -1,4 +1,5 @@
 #include "PictureView.h"
+#include "platform_core/E2eReport.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -66,15 +67,13 @@ void TImage::paintEvent(QPaintEvent* event) {
     ReportFirstPicture();
 }
 
-// For the start-up measurement (PROHLIZEC_E2E=1): one line once a picture has been painted,
-// the first time in the process.
+// For the start-up measurement: one line once a picture has been painted, the first time in
+// the process.
 void TImage::ReportFirstPicture() {
-    static const bool e2e = qgetenv("PROHLIZEC_E2E") == "1";
     static bool reported = false;
-    if (!e2e || reported) return;
+    if (reported) return;
     reported = true;
-    std::printf("first-picture\n");
-    std::fflush(stdout);
+    plat::E2eReport("first-picture");
 }
 
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {

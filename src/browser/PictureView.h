@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "BrowserGeometry.h"
+#include "browser_core/BrowserGeometry.h"
 #include "platform_core/Bitmap.h"
 
 namespace browser {

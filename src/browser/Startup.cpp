@@ -5,6 +5,7 @@
 
 #include "Okno1.h"
 #include "platform_desktop/Activation.h"
+#include "platform_core/PictureFormats.h"
 #include "platform_desktop/Application.h"
 #include "platform_desktop/DesktopServices.h"
 #include "platform_core/Errors.h"
@@ -52,6 +53,7 @@ int RunProgram(int& argc, char** argv) {
 
     plat::SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
     plat::UseDesktopServices();
+    plat::RegisterProgramFormats();
     plat::Application app(argc, argv);
     // The title of every window that has none of its own. Never an application display name:
     // Qt would append that to every window title, and a box titled "Chyba" must read "Chyba".

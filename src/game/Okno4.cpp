@@ -1,17 +1,17 @@
-#include "Okno4.h"
+#include "game/Okno4.h"
 
 #include <QCloseEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <algorithm>
-#include <cstdio>
 
-#include "PuzzleHost.h"
+#include "game/BoardSurface.h"
+#include "game/PuzzleHost.h"
+#include "platform_core/E2eReport.h"
+#include "platform_core/Geometry.h"
 #include "platform_core/PictureFormats.h"
 #include "platform_core/Services.h"
 #include "puzzle/Puzzle.h"
@@ -20,28 +20,14 @@ TFormPuzzle* FormPuzzle = nullptr;
 
 namespace {
 
-struct SkinPlace {
-    const char* file;
-    int x;
-    int y;
-};
-constexpr SkinPlace kBackdrop{"data/Puzz800.jpm", 0, 0};
-constexpr SkinPlace kNewGame{"data/np800.jpm", 0, 0};
-constexpr SkinPlace kOptions{"data/vp800.jpm", 118, 45};
-constexpr SkinPlace kDeal{"data/mp800.jpm", 52, 111};
-constexpr SkinPlace kPreview{"data/op800.jpm", 37, 345};
-constexpr SkinPlace kEnd{"data/kp800.jpm", 12, 454};
-
 constexpr int kStopPauseMs = 500;
 
-// For the end-to-end test (PROHLIZEC_E2E=1): after each release on the board, how many
-// pieces are still loose.
+// For the end-to-end test: after each release on the board, how many pieces are still loose.
 void ReportLoose() {
-    if (qgetenv("PROHLIZEC_E2E") != "1") return;
+    if (!plat::E2eReporting()) return;
     int loose = 0;
     for (const TPiece* p = TPiece::First(); p; p = p->Next()) loose += p->Loose() ? 1 : 0;
-    std::printf("loose %d\n", loose);
-    std::fflush(stdout);
+    plat::E2eReport("loose %d", loose);
 }
 
 QString InFolder(const QString& folder, const QString& name) {
@@ -53,73 +39,10 @@ QString InFolder(const QString& folder, const QString& name) {
 QRect ScreenGeometry(QWidget* owner) {
     QScreen* screen = owner ? owner->screen() : nullptr;
     if (!screen) screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect(0, 0, kLayoutWidth, kLayoutHeight);
+    return screen ? screen->geometry() : QRect(0, 0, game::kLayoutWidth, game::kLayoutHeight);
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-
-TBitmapImage::TBitmapImage(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void TBitmapImage::SetPicture(plat::Bitmap picture) {
-    bitmap_ = std::move(picture);
-    resize(bitmap_.Width(), bitmap_.Height());
-    update();
-}
-
-void TBitmapImage::paintEvent(QPaintEvent* e) {
-    QPainter p(this);
-    const QRect r = e->rect();
-    p.drawImage(r.topLeft(), bitmap_.Image(), r);
-}
-
-TPracObr::TPracObr(QWidget* parent) : TBitmapImage(parent) { setMouseTracking(true); }
-
-// For the opening measurement (PROHLIZEC_E2E=1): one line once the board has been painted,
-// the first time in the process. The board is assembled before the window shows.
-void TPracObr::paintEvent(QPaintEvent* e) {
-    TBitmapImage::paintEvent(e);
-    static const bool e2e = qgetenv("PROHLIZEC_E2E") == "1";
-    static bool reported = false;
-    if (!e2e || reported) return;
-    reported = true;
-    std::printf("board-visible\n");
-    std::fflush(stdout);
-}
-
-void TPracObr::RepaintNow(const plat::Rect& r) {
-    repaint(QRect(r.left, r.top, r.Width(), r.Height()));
-}
-
-void TPracObr::Changed() { update(); }
-
-plat::Point TPracObr::ScreenOrigin() const {
-    const QPoint p = mapToGlobal(QPoint(0, 0));
-    return {p.x(), p.y()};
-}
-
-// Any button acts like the left one.
-void TPracObr::mousePressEvent(QMouseEvent* e) {
-    PressedLast = true;
-    if (OnMouseDown) OnMouseDown(e->button(), e->position().toPoint().x(), e->position().toPoint().y());
-}
-
-void TPracObr::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (PressedLast) mousePressEvent(e);
-}
-
-void TPracObr::mouseMoveEvent(QMouseEvent* e) {
-    if (OnMouseMove) OnMouseMove(e->position().toPoint().x(), e->position().toPoint().y());
-}
-
-void TPracObr::mouseReleaseEvent(QMouseEvent* e) {
-    if (OnMouseUp) OnMouseUp(e->button(), e->position().toPoint().x(), e->position().toPoint().y());
-}
-
-// ---------------------------------------------------------------------------------------------
 
 TFormPuzzle::TFormPuzzle(PuzzleHost& host, QWidget* owner)
     : QDialog(owner, Qt::Window | Qt::FramelessWindowHint), host_(host) {
@@ -135,9 +58,9 @@ TFormPuzzle::TFormPuzzle(PuzzleHost& host, QWidget* owner)
     if (JPG.IsEmpty()) JPG = plat::LoadPictureFile(picturePath);
 
     const QRect screen = ScreenGeometry(owner);
-    const LayoutOffset offset = CentreLayout(screen.width(), screen.height());
-    OffsetX = offset.x;
-    OffsetY = offset.y;
+    const game::LayoutOffset offset = game::CentreLayout(screen.width(), screen.height());
+    offsetX_ = offset.x;
+    offsetY_ = offset.y;
     setGeometry(screen);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
@@ -146,53 +69,33 @@ TFormPuzzle::TFormPuzzle(PuzzleHost& host, QWidget* owner)
 
     const QString folder = host_.ProgramFolder();
     PracObr = new TPracObr(this);
-    PracObr->resize(kLayoutWidth, kLayoutHeight);
+    PracObr->setObjectName(QStringLiteral("PracObr"));
+    PracObr->resize(game::kLayoutWidth, game::kLayoutHeight);
     {
         // The board draws into an 800x600 surface whatever size the backdrop file has; a
         // backdrop of that size becomes the surface itself rather than being copied into one.
-        plat::Bitmap backdrop = plat::LoadPictureFile(InFolder(folder, kBackdrop.file));
-        if (backdrop.Width() == kLayoutWidth && backdrop.Height() == kLayoutHeight) {
+        plat::Bitmap backdrop = plat::LoadPictureFile(InFolder(folder, QLatin1String(shared::kBackdropFile)));
+        if (backdrop.Width() == game::kLayoutWidth && backdrop.Height() == game::kLayoutHeight) {
             PracObr->Picture() = std::move(backdrop);
         } else {
-            PracObr->Picture().SetSize(kLayoutWidth, kLayoutHeight);
-            PracObr->Picture().Copy(plat::Rect{0, 0, kLayoutWidth, kLayoutHeight}, backdrop, 0, 0,
+            PracObr->Picture().SetSize(game::kLayoutWidth, game::kLayoutHeight);
+            PracObr->Picture().Copy(plat::Rect{0, 0, game::kLayoutWidth, game::kLayoutHeight}, backdrop, 0, 0,
                                     plat::RasterOp::SrcCopy);
         }
     }
-
-    auto menuImage = [&](const SkinPlace& place) {
-        const plat::Bitmap picture = plat::LoadPictureFile(InFolder(folder, place.file));
-        auto* image = new TMenuImage(this, QPixmap::fromImage(picture.Image()), OffsetX + place.x, OffsetY + place.y);
-        image->OnClick = [this, image] { ButOnClick(image); };
-        return image;
-    };
-    novy = menuImage(kNewGame);
-    zamichej = menuImage(kDeal);
-    ukaz = menuImage(kPreview);
-    konec = menuImage(kEnd);
-
-    cas = new QLabel(QString::fromLatin1(kClockReset), this);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(23);
-    font.setItalic(true);
-    cas->setFont(font);
-    QPalette labelPal = cas->palette();
-    labelPal.setColor(QPalette::WindowText, QColor(192, 192, 192));
-    cas->setPalette(labelPal);
-    cas->setAutoFillBackground(false);
-    cas->setGeometry(OffsetX + kClockLeft, OffsetY + kClockTop, kClockWidth, kClockHeight);
-
-    volby = menuImage(kOptions);
+    BuildMenu();
+    BuildClock();
+    // Components, bottom to top: the options image lies above the clock.
+    volby->raise();
 
     Timer1 = host_.Time().MakeTimer("Timer1");
-    Timer1->SetInterval(kTickInterval);
+    Timer1->SetInterval(game::kTickInterval);
     Timer1->OnTimeout = [this] { OnTimer(); };
     Timer2 = host_.Time().MakeTimer("Timer2");
-    Timer2->SetInterval(kPreviewLength);
+    Timer2->SetInterval(game::kPreviewLength);
     Timer2->OnTimeout = [this] { OnTim2(); };
 
-    PracObr->move(OffsetX, OffsetY);
+    PracObr->move(offsetX_, offsetY_);
     PracObr->OnMouseDown = [this](Qt::MouseButton b, int x, int y) { PracObrOnMouseDown(b, x, y); };
     PracObr->OnMouseMove = [this](int x, int y) { PracObrOnMove(x, y); };
     PracObr->OnMouseUp = [this](Qt::MouseButton b, int x, int y) { PracObrOnMouseUp(b, x, y); };
@@ -206,6 +109,46 @@ TFormPuzzle::~TFormPuzzle() {
     if (FormPuzzle == this) FormPuzzle = nullptr;
 }
 
+void TFormPuzzle::BuildMenu() {
+    const QString folder = host_.ProgramFolder();
+    for (size_t i = 0; i < menu_.size(); ++i) {
+        const shared::MenuItem& item = shared::kMenuItems[i];
+        const plat::Bitmap picture = plat::LoadPictureFile(InFolder(folder, QLatin1String(item.file)));
+        auto* image = new TMenuImage(this, QPixmap::fromImage(picture.Image()), offsetX_ + item.box.x,
+                                     offsetY_ + item.box.y);
+        image->setObjectName(QLatin1String(item.control));
+        image->OnClick = [this, image] { ButOnClick(image); };
+        menu_[i] = image;
+    }
+    novy = MenuImage(shared::MenuCommand::NewGame);
+    zamichej = MenuImage(shared::MenuCommand::Deal);
+    ukaz = MenuImage(shared::MenuCommand::Preview);
+    konec = MenuImage(shared::MenuCommand::End);
+    volby = MenuImage(shared::MenuCommand::Options);
+}
+
+TMenuImage* TFormPuzzle::MenuImage(shared::MenuCommand command) const {
+    for (size_t i = 0; i < menu_.size(); ++i)
+        if (shared::kMenuItems[i].command == command) return menu_[i];
+    return nullptr;
+}
+
+void TFormPuzzle::BuildClock() {
+    cas = new QLabel(QString::fromLatin1(game::kClockReset), this);
+    cas->setObjectName(QStringLiteral("cas"));
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(23);
+    font.setItalic(true);
+    cas->setFont(font);
+    QPalette labelPal = cas->palette();
+    labelPal.setColor(QPalette::WindowText, QColor(192, 192, 192));
+    cas->setPalette(labelPal);
+    cas->setAutoFillBackground(false);
+    cas->setGeometry(offsetX_ + shared::kClock.x, offsetY_ + shared::kClock.y, shared::kClock.width,
+                     shared::kClock.height);
+}
+
 QString TFormPuzzle::PicturePath(const char* whenListEmpty) const {
     const int count = host_.PictureCount();
     if (count == 0) return InFolder(host_.ProgramFolder(), QString::fromLatin1(whenListEmpty));
@@ -215,23 +158,23 @@ QString TFormPuzzle::PicturePath(const char* whenListEmpty) const {
 }
 
 void TFormPuzzle::CreateBoard(const plat::Bitmap& picture) {
-    const Grid grid = PuzzleGrid(picture.Width(), picture.Height(), host_.PuzzleGridSize());
-    Columns = grid.columns;
-    Rows = grid.rows;
-    Board = std::make_unique<TPuzzle>(BoardLeft, BoardTop, BoardWidth, BoardHeight, *PracObr,
-                                      picture, host_.PuzzlePieceStyle(), Columns, Rows);
-    Board->OnStop = [this](TPuzzle& b) { OnStop(b); };
-    Board->OnStart = [this](TPuzzle& b) { OnStart(b); };
+    const game::Grid grid = game::PuzzleGrid(picture.Width(), picture.Height(), host_.PuzzleGridSize());
+    columns_ = grid.columns;
+    rows_ = grid.rows;
+    board_ = std::make_unique<TPuzzle>(BoardLeft, BoardTop, BoardWidth, BoardHeight, *PracObr,
+                                      picture, host_.PuzzlePieceStyle(), columns_, rows_);
+    board_->OnStop = [this](TPuzzle& b) { OnStop(b); };
+    board_->OnStart = [this](TPuzzle& b) { OnStart(b); };
 }
 
 void TFormPuzzle::OnCreate() {
-    if (Board) Board->Redraw();
+    if (board_) board_->Redraw();
 }
 
 void TFormPuzzle::PuzzOnClose() {
     Timer1->Stop();
     Timer2->Stop();
-    Board.reset();
+    board_.reset();
 }
 
 void TFormPuzzle::closeEvent(QCloseEvent* e) {
@@ -253,50 +196,50 @@ QPoint TFormPuzzle::Confined(int x, int y) const {
 }
 
 void TFormPuzzle::PracObrOnMouseDown(Qt::MouseButton, int x, int y) {
-    if (!Board) return;
+    if (!board_) return;
     if (PreviewRuns()) {
         EndPreview();
         return;
     }
     const QPoint p = Confined(x, y);
-    Board->MouseDown(p.x(), p.y());
+    board_->MouseDown(p.x(), p.y());
 }
 
 void TFormPuzzle::PracObrOnMouseUp(Qt::MouseButton, int x, int y) {
-    if (!Board || PreviewRuns()) return;
+    if (!board_ || PreviewRuns()) return;
     const QPoint p = Confined(x, y);
-    Board->MouseUp(p.x(), p.y());
+    board_->MouseUp(p.x(), p.y());
     ReportLoose();
 }
 
 void TFormPuzzle::PracObrOnMove(int x, int y) {
     if (PreviewRuns()) return;
     const QPoint p = Confined(x, y);
-    if (Board) Board->MouseMove(p.x(), p.y());  // without a board the menu still lights
-    bool hit = HoverMenuImage(novy, p.x(), p.y());
-    hit |= HoverMenuImage(zamichej, p.x(), p.y());
-    if (!Timing.PreviewDisabled) hit |= HoverMenuImage(ukaz, p.x(), p.y());
-    hit |= HoverMenuImage(konec, p.x(), p.y());
-    hit |= HoverMenuImage(volby, p.x(), p.y());
+    if (board_) board_->MouseMove(p.x(), p.y());  // without a board the menu still lights
+    bool hit = false;
+    for (TMenuImage* image : menu_) {
+        if (image == ukaz && timing_.PreviewDisabled) continue;
+        hit |= HoverMenuImage(image, p.x(), p.y());
+    }
     if (!hit && p.x() < BoardLeft) plat::CursorService::Get().SetCursor(plat::crDefault);
 }
 
 bool TFormPuzzle::HoverMenuImage(TMenuImage* image, int x, int y) {
-    const int left = image->x() - OffsetX;
-    const int top = image->y() - OffsetY;
-    if (!HoverHit(left, top, image->width(), image->height(), x, y)) {
+    const int left = image->x() - offsetX_;
+    const int top = image->y() - offsetY_;
+    if (!plat::HoverHit(left, top, image->width(), image->height(), x, y)) {
         image->hide();
         return false;
     }
     plat::SoundService::Get().Play("OVER");
-    for (TMenuImage* m : {novy, zamichej, ukaz, konec, volby}) m->hide();
+    for (TMenuImage* m : menu_) m->hide();
     image->show();
     plat::CursorService::Get().SetCursor(plat::crHandPoint);
     return true;
 }
 
 void TFormPuzzle::ButOnClick(TMenuImage* sender) {
-    PracObr->PressedLast = false;
+    PracObr->ForgetPress();
     plat::SoundService::Get().Play("CLICK");
     auto& cursors = plat::CursorService::Get();
     if (sender == volby) {
@@ -311,22 +254,22 @@ void TFormPuzzle::ButOnClick(TMenuImage* sender) {
             cursors.SetCursor(plat::crHandPoint);  // the pointer rests on the lit image
             throw;
         }
-        Board->ShowSolution();
-        Timing.ShowNewGame();
+        board_->ShowSolution();
+        timing_.ShowNewGame();
         cursors.SetCursor(plat::crHandPoint);
-    } else if (!Board) {
+    } else if (!board_) {
         // The last new game could not build its board: only another new game or the end
         // can follow.
     } else if (sender == zamichej) {
         cursors.SetCursor(plat::crHourGlass);
-        Board->Deal();
+        board_->Deal();
         ReportPieces();
         cursors.SetCursor(plat::crHandPoint);
-        Timing.Dealt();
+        timing_.Dealt();
     } else if (sender == ukaz) {
         cursors.SetCursor(plat::crHourGlass);
-        Board->ShowSolution();
-        Timing.BeginPreview();
+        board_->ShowSolution();
+        timing_.BeginPreview();
         ukaz->hide();
         ApplyTiming();
         cursors.SetCursor(plat::crNo);
@@ -346,22 +289,22 @@ void TFormPuzzle::NewGame() {
         throw;
     }
     JPG = std::move(picture);
-    if (Board) Board->ShowEmpty();
-    Timing.ResetForNewGame();
+    if (board_) board_->ShowEmpty();
+    timing_.ResetForNewGame();
     ApplyTiming();
     // The pieces are class-wide: the old board goes before the new one is built. Should the
     // build run out of memory, the bare board stays until another new game succeeds.
-    Board.reset();
+    board_.reset();
     CreateBoard(JPG);
 }
 
 void TFormPuzzle::OnStart(TPuzzle&) {
-    Timing.Start();
+    timing_.Start();
     ApplyTiming();
 }
 
 void TFormPuzzle::OnStop(TPuzzle&) {
-    Timing.Stop();
+    timing_.Stop();
     ApplyTiming();
     // The drop sound of the last piece has this long before the applause replaces it; the
     // window deliberately handles nothing meanwhile.
@@ -370,7 +313,7 @@ void TFormPuzzle::OnStop(TPuzzle&) {
 }
 
 void TFormPuzzle::OnTimer() {
-    Timing.Tick();
+    timing_.Tick();
     ApplyTiming();
 }
 
@@ -381,8 +324,8 @@ void TFormPuzzle::OnTim2() {
 void TFormPuzzle::EndPreview() {
     auto& cursors = plat::CursorService::Get();
     cursors.SetCursor(plat::crHourGlass);
-    Timing.EndPreview();
-    if (Board) Board->Redraw();
+    timing_.EndPreview();
+    if (board_) board_->Redraw();
     ApplyTiming();
     cursors.SetCursor(plat::crDefault);
 }
@@ -390,19 +333,19 @@ void TFormPuzzle::EndPreview() {
 // Brings the real timers and the label in line with the timing state. A timer already
 // running is left alone, so a deal while the clock runs does not shift its ticks.
 void TFormPuzzle::ApplyTiming() {
-    if (Timer1->Interval() != Timing.ClockInterval) Timer1->SetInterval(Timing.ClockInterval);
-    if (Timing.ClockEnabled != Timer1->IsActive()) Timing.ClockEnabled ? Timer1->Start() : Timer1->Stop();
-    if (Timing.PreviewRunning != Timer2->IsActive()) Timing.PreviewRunning ? Timer2->Start() : Timer2->Stop();
-    const QString label = QString::fromStdString(Timing.Label);
+    if (Timer1->Interval() != timing_.ClockInterval) Timer1->SetInterval(timing_.ClockInterval);
+    if (timing_.ClockEnabled != Timer1->IsActive()) timing_.ClockEnabled ? Timer1->Start() : Timer1->Stop();
+    if (timing_.PreviewRunning != Timer2->IsActive()) timing_.PreviewRunning ? Timer2->Start() : Timer2->Stop();
+    const QString label = QString::fromStdString(timing_.Label);
     if (cas->text() != label) cas->setText(label);
 }
 
-// For the end-to-end test (PROHLIZEC_E2E=1): after each deal, one line per piece in drawing
+// For the end-to-end test: after each deal, one line per piece in drawing
 // order with its home and its place, both top-left corners in screen coordinates, its size,
 // and a grip offset from that corner that lies inside the outline: the cell's centre (point 0).
 // The centre of the bounding box need not lie on the piece.
 void TFormPuzzle::ReportPieces() const {
-    if (qgetenv("PROHLIZEC_E2E") != "1") return;
+    if (!plat::E2eReporting()) return;
     const plat::Point origin = PracObr->ScreenOrigin();
     const int left = origin.x + BoardLeft;
     const int top = origin.y + BoardTop;
@@ -413,9 +356,8 @@ void TFormPuzzle::ReportPieces() const {
             minX = std::min(minX, p->Points()[k].x);
             minY = std::min(minY, p->Points()[k].y);
         }
-        std::printf("piece %d home %d %d at %d %d size %d %d grip %d %d\n", i, left + p->HomeX(),
-                    top + p->HomeY(), left + p->X(), top + p->Y(), p->Width(), p->Height(),
-                    p->Points()[0].x - minX, p->Points()[0].y - minY);
+        plat::E2eReport("piece %d home %d %d at %d %d size %d %d grip %d %d", i, left + p->HomeX(),
+                        top + p->HomeY(), left + p->X(), top + p->Y(), p->Width(), p->Height(),
+                        p->Points()[0].x - minX, p->Points()[0].y - minY);
     }
-    std::fflush(stdout);
 }

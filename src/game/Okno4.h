@@ -1,70 +1,28 @@
 #pragma once
+// The full-screen jigsaw game window. Its controls and state are its own; the rules of its
+// clock, preview, layout and grid live in game_core, and it forwards to them.
 #include <QDialog>
 #include <QString>
-#include <functional>
+#include <array>
 #include <memory>
 
-#include "GameClock.h"
-#include "GameGeometry.h"
+#include "game_core/GameClock.h"
+#include "game_core/GameGeometry.h"
 #include "platform_core/Bitmap.h"
 #include "platform_core/Clock.h"
 #include "platform_desktop/HoverImage.h"
-#include "puzzle/BoardImage.h"
 
 class QLabel;
 class PuzzleHost;
+class TPracObr;
 class TPuzzle;
-
-// A widget that paints a bitmap at its own size, one to one.
-class TBitmapImage : public QWidget {
-public:
-    explicit TBitmapImage(QWidget* parent);
-    plat::Bitmap& Bitmap() { return bitmap_; }
-    // Takes the picture and the picture's size.
-    void SetPicture(plat::Bitmap picture);
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
-    plat::Bitmap bitmap_;
-};
-
-// The 800x600 playing surface: the backdrop, into which the board draws itself. Passes its
-// pointer events on in its own coordinates (those of the layout).
-class TPracObr : public TBitmapImage, public BoardImage {
-public:
-    explicit TPracObr(QWidget* parent);
-
-    plat::Bitmap& Picture() override { return bitmap_; }
-    void RepaintNow(const plat::Rect& r) override;
-    void Changed() override;
-    plat::Point ScreenOrigin() const override;
-
-    std::function<void(Qt::MouseButton, int, int)> OnMouseDown;
-    std::function<void(int, int)> OnMouseMove;
-    std::function<void(Qt::MouseButton, int, int)> OnMouseUp;
-
-    // Whether the last press of the pointer came here; the owner clears it when a menu image
-    // is clicked.
-    bool PressedLast = false;
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    // The second press of a double-click is a press like any other when the first one came
-    // here too; when the first clicked a menu image that its command then hid, the double-click
-    // ends here and is ignored, so the command is not undone (a preview ended at once).
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-};
 
 // A lit menu item: hidden until the pointer enters it, then above the playing surface taking
 // the pointer's events; a click on it is reported through OnClick.
 using TMenuImage = plat::HoverImage;
 
 // The full-screen jigsaw game: the 800x600 layout centred on black, one board at a time, the
-// image menu, the clock and the preview.
+// image menu, the clock and the preview. Every control bears its name as its object name.
 class TFormPuzzle : public QDialog {
 public:
     // Decodes the picture, the backdrop and the menu images and builds the board; a file
@@ -72,29 +30,10 @@ public:
     TFormPuzzle(PuzzleHost& host, QWidget* owner);
     ~TFormPuzzle() override;
 
-    static constexpr int BoardLeft = kBoardLeft;
-    static constexpr int BoardTop = kBoardTop;
-    static constexpr int BoardWidth = kBoardWidth;
-    static constexpr int BoardHeight = kBoardHeight;
-
-    // Components, bottom to top.
-    TPracObr* PracObr = nullptr;
-    TMenuImage* novy = nullptr;      // new game
-    TMenuImage* zamichej = nullptr;  // deal
-    TMenuImage* ukaz = nullptr;      // preview
-    TMenuImage* konec = nullptr;     // end
-    QLabel* cas = nullptr;           // the clock
-    TMenuImage* volby = nullptr;     // options
-    std::unique_ptr<plat::Timer> Timer1;  // clock tick
-    std::unique_ptr<plat::Timer> Timer2;  // end of the preview
-    plat::Bitmap JPG;                // the picture being played
-
-    int OffsetX = 0;
-    int OffsetY = 0;
-    int Columns = 0;
-    int Rows = 0;
-    std::unique_ptr<TPuzzle> Board;
-    GameTiming Timing;  // clock counters, label text, timer states, PreviewDisabled
+    static constexpr int BoardLeft = shared::kBoard.x;
+    static constexpr int BoardTop = shared::kBoard.y;
+    static constexpr int BoardWidth = shared::kBoard.width;
+    static constexpr int BoardHeight = shared::kBoard.height;
 
     void OnCreate();
     void PuzzOnClose();
@@ -109,13 +48,23 @@ public:
     void OnTimer();
     void OnTim2();
 
-    bool PreviewRuns() const { return Timing.PreviewRunning; }
+    // Plain state, for tests: the clock and preview, the layout's place, the grid, the board.
+    const game::GameTiming& Timing() const { return timing_; }
+    bool PreviewRuns() const { return timing_.PreviewRunning; }
+    int OffsetX() const { return offsetX_; }
+    int OffsetY() const { return offsetY_; }
+    int Columns() const { return columns_; }
+    int Rows() const { return rows_; }
+    const plat::Bitmap& Picture() const { return JPG; }
+    TPuzzle* Board() const { return board_.get(); }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void BuildMenu();
+    void BuildClock();
     QString PicturePath(const char* whenListEmpty) const;
     void CreateBoard(const plat::Bitmap& picture);
     void EndPreview();
@@ -123,7 +72,28 @@ private:
     void ReportPieces() const;
     // A pointer position of the surface, held inside the pointer's confinement.
     QPoint Confined(int x, int y) const;
+    TMenuImage* MenuImage(shared::MenuCommand command) const;
 
+    // Components, bottom to top.
+    TPracObr* PracObr = nullptr;
+    TMenuImage* novy = nullptr;      // new game
+    TMenuImage* zamichej = nullptr;  // deal
+    TMenuImage* ukaz = nullptr;      // preview
+    TMenuImage* konec = nullptr;     // end
+    QLabel* cas = nullptr;           // the clock
+    TMenuImage* volby = nullptr;     // options
+    std::unique_ptr<plat::Timer> Timer1;  // clock tick
+    std::unique_ptr<plat::Timer> Timer2;  // end of the preview
+    plat::Bitmap JPG;                     // the picture being played
+    // The menu images in the order of the hover test.
+    std::array<TMenuImage*, std::size(shared::kMenuItems)> menu_{};
+
+    int offsetX_ = 0;
+    int offsetY_ = 0;
+    int columns_ = 0;
+    int rows_ = 0;
+    std::unique_ptr<TPuzzle> board_;
+    game::GameTiming timing_;  // clock counters, label text, timer states, PreviewDisabled
     PuzzleHost& host_;
 };
 

@@ -10,6 +10,8 @@
 #include "platform_core/Services.h"
 #include "platform_core/SystemInfo.h"
 
+using game::StartRefusal;
+
 namespace {
 
 struct RefusalText {
@@ -45,7 +47,7 @@ bool PuzzleStartAllowed(int screenWidth, const QString& programFolder) {
     auto& cursor = plat::CursorService::Get();
     cursor.SetCursor(plat::crHourGlass);
     const StartRefusal refusal =
-        CheckPuzzleStart(screenWidth, programFolder, plat::SystemInfo::Get());
+        game::CheckPuzzleStart(screenWidth, programFolder, plat::SystemInfo::Get());
     if (refusal == StartRefusal::None) return true;
     const RefusalText t = TextOf(refusal);
     plat::MessageService::Get().Show(QString::fromUtf8(t.text), QString::fromUtf8(t.caption),

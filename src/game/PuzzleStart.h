@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "StartCheck.h"
+#include "game_core/StartCheck.h"
 
 class PuzzleHost;
 // The checks with their effects: hourglass cursor, then on a refusal its message box and the

@@ -28,6 +28,17 @@ struct Rect {
     static Rect FromSize(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
 };
 
+// The hover rule of the images that light up under the pointer (the game's menu, the
+// promotional screen's links): strict on all four sides, so the image's leftmost column and
+// top row are outside.
+constexpr bool HoverHit(int left, int top, int width, int height, int x, int y) {
+    return left < x && x < left + width && top < y && y < top + height;
+}
+
+// Where a span of `inner` pixels starts when centred in `outer` (truncating division, so an
+// outer span smaller than the inner gives a negative start).
+constexpr int Centred(int outer, int inner) { return (outer - inner) / 2; }
+
 // Intersection of two rectangles; false (and an empty result) when they do not overlap.
 inline bool IntersectRect(const Rect& a, const Rect& b, Rect* out) {
     Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),

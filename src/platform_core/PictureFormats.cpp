@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform_core/Errors.h"
+#include "platform_core/JpegImage.h"
 
 namespace plat {
 
@@ -29,6 +30,11 @@ QString NormalExtension(QString extension) {
 
 void RegisterPictureFormat(const QString& extension, const QString& description, PictureDecoder decoder) {
     Formats()[NormalExtension(extension)] = Format{description, std::move(decoder)};
+}
+
+void RegisterProgramFormats() {
+    RegisterPictureFormat(QStringLiteral("jpm"), QStringLiteral("JPM> Image"),
+                          [](const QString& path) { return DecodeJpegFile(path); });
 }
 
 Bitmap LoadPictureFile(const QString& path) {

@@ -15,4 +15,7 @@ void RegisterPictureFormat(const QString& extension, const QString& description,
 // Throws ImageError for an extension nobody registered, and whatever the decoder throws.
 Bitmap LoadPictureFile(const QString& path);
 
+// The program's picture files: ".jpm" is JPEG ("JPM> Image"). Registered once, at start.
+void RegisterProgramFormats();
+
 }  // namespace plat

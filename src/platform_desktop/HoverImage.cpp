@@ -1,5 +1,7 @@
 #include "platform_desktop/HoverImage.h"
 
+#include "platform_core/Geometry.h"
+
 #include <QMouseEvent>
 
 #include "platform_desktop/Application.h"
@@ -18,7 +20,7 @@ HoverImage::HoverImage(QWidget* parent, const QPixmap& picture, int left, int to
 
 bool HoverImage::Hit(int x, int y) const {
     const QRect r = geometry();
-    return r.x() < x && x < r.x() + r.width() && r.y() < y && y < r.y() + r.height();
+    return plat::HoverHit(r.x(), r.y(), r.width(), r.height(), x, y);
 }
 
 void HoverImage::mouseMoveEvent(QMouseEvent* e) { e->accept(); }

@@ -16,6 +16,7 @@
 #include "platform_desktop/SoundBank.h"
 #include "platform_desktop/WaylandPointer.h"
 #include "platform_desktop/WindowOwner.h"
+#include "platform_core/E2eReport.h"
 
 namespace plat {
 
@@ -107,16 +108,14 @@ public:
 
 class QtMessages : public MessageService {
 public:
-    // For the end-to-end tests (PROHLIZEC_E2E=1): each box's title and button texts as built,
-    // one line "box<TAB>title<TAB>button..." before it shows.
+    // For the end-to-end tests: each box's title and button texts as built, one line
+    // "box<TAB>title<TAB>button..." before it shows.
     static void ReportBox(const QMessageBox& box) {
-        static const bool e2e = qgetenv("PROHLIZEC_E2E") == "1";
-        if (!e2e) return;
+        if (!E2eReporting()) return;
         QString line = QStringLiteral("box\t") + box.windowTitle();
         for (const QAbstractButton* button : box.buttons())
             line += QLatin1Char('\t') + QString(button->text()).remove(QLatin1Char('&'));
-        std::printf("%s\n", line.toUtf8().constData());
-        std::fflush(stdout);
+        E2eReport("%s", line.toUtf8().constData());
     }
 
     MessageAnswer Show(const QString& text, const QString& caption, MessageButtons buttons,

@@ -10,6 +10,7 @@
 #include <memory>
 #include <wayland-client.h>
 
+#include "platform_core/E2eReport.h"
 #include "qwayland-pointer-constraints-unstable-v1.h"
 
 namespace plat::wayland {
@@ -40,11 +41,7 @@ protected:
     void zwp_confined_pointer_v1_unconfined() override { Report("pointer unconfined"); }
 
 private:
-    static void Report(const char* line) {
-        if (qgetenv("PROHLIZEC_E2E") != "1") return;
-        std::printf("%s\n", line);
-        std::fflush(stdout);
-    }
+    static void Report(const char* line) { plat::E2eReport("%s", line); }
 };
 
 // One confinement at a time: the protocol forbids a second one on the same surface and seat.

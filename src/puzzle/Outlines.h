@@ -5,10 +5,11 @@
 #include <cstddef>
 
 #include "platform_core/Geometry.h"
+#include "shared/GameLayout.h"
 
 // The grid is at most 30 x 30; each piece has a slot of 130 points. The buffer is
 // column-major: the slot of column c, row r begins at point (c * 30 + r) * 130.
-constexpr int kMaxGrid = 30;
+using shared::kMaxGrid;
 constexpr int kSlotPoints = 130;
 constexpr int kOutlineBufferPoints = kMaxGrid * kMaxGrid * kSlotPoints;  // 117,000
 

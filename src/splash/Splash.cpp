@@ -14,18 +14,17 @@
 #include "platform_desktop/HoverImage.h"
 #include "platform_desktop/WindowOwner.h"
 #include "platform_core/ProgramFolder.h"
+#include "shared/PromoLinks.h"
 
 namespace {
 
-constexpr int kLinkWidth = 230;
-constexpr int kLinkHeight = 20;
 
 // A link caption from the resources; should it be missing, a plain black bar with the text in
 // red keeps the link usable.
 QPixmap LinkPicture(const QString& resource, const QString& fallbackText) {
     QPixmap picture(resource);
     if (!picture.isNull()) return picture;
-    picture = QPixmap(kLinkWidth, kLinkHeight);
+    picture = QPixmap(shared::kShopLink.width, shared::kShopLink.height);
     picture.fill(Qt::black);
     QPainter p(&picture);
     p.setPen(Qt::red);
@@ -36,11 +35,11 @@ QPixmap LinkPicture(const QString& resource, const QString& fallbackText) {
 }  // namespace
 
 plat::Point CentredWindowPosition(int screenWidth, int screenHeight, int windowWidth, int windowHeight) {
-    return {(screenWidth - windowWidth) / 2, (screenHeight - windowHeight) / 2};
+    return {plat::Centred(screenWidth, windowWidth), plat::Centred(screenHeight, windowHeight)};
 }
 
 TSplashScreen::TSplashScreen(QWidget* owner)
-    : TSplashScreen(owner, plat::ProgramFolder() + "data/Kav4.jpm") {}
+    : TSplashScreen(owner, plat::ProgramFolder() + QLatin1String(shared::kPromoFile)) {}
 
 TSplashScreen::TSplashScreen(QWidget* owner, const QString& picturePath)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
@@ -58,9 +57,11 @@ TSplashScreen::TSplashScreen(QWidget* owner, const QString& picturePath)
     Image1->installEventFilter(this);
 
     // Created after Image1, so they lie above it.
-    obchod = new plat::HoverImage(this, LinkPicture(":/splash/obchod.png", "obchod"), 240, 382);
+    obchod = new plat::HoverImage(this, LinkPicture(":/splash/obchod.png", "obchod"), shared::kShopLink.x,
+                                 shared::kShopLink.y);
     obchod->OnClick = [this] { obchOnClick(); };
-    stranky = new plat::HoverImage(this, LinkPicture(":/splash/stranky.png", kMakerAddress), 240, 443);
+    stranky = new plat::HoverImage(this, LinkPicture(":/splash/stranky.png", kMakerAddress), shared::kSiteLink.x,
+                                  shared::kSiteLink.y);
     stranky->OnClick = [this] { KavOnClick(); };
 
     QRect screen(0, 0, kWidth, kHeight);

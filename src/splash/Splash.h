@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "platform_core/Geometry.h"
+#include "shared/PromoLinks.h"
 
 class QLabel;
 namespace plat {
@@ -15,11 +16,11 @@ class HoverImage;
 class TSplashScreen : public QDialog {
 public:
     // The two web addresses the links open.
-    static constexpr const char* kShopAddress = "https://www.prohlizec.example/obchod";
-    static constexpr const char* kMakerAddress = "https://www.prohlizec.example";
+    static constexpr const char* kShopAddress = shared::kShopAddress;
+    static constexpr const char* kMakerAddress = shared::kMakerAddress;
 
-    static constexpr int kWidth = 640;
-    static constexpr int kHeight = 480;
+    static constexpr int kWidth = shared::kPromoWidth;
+    static constexpr int kHeight = shared::kPromoHeight;
 
     // Decodes the promotional picture, data/Kav4.jpm in the program folder; a decoding failure
     // propagates as plat::Error.

@@ -2,8 +2,8 @@
 
 #include <QFile>
 
-#include "browser/BrowserGeometry.h"
-#include "browser/Catalogue.h"
+#include "browser_core/BrowserGeometry.h"
+#include "browser_core/Catalogue.h"
 #include "platform_core/Errors.h"
 
 using namespace browser;

@@ -2,14 +2,21 @@
 // Shared helpers of the browser tests: album fixtures and a shown browser window.
 #include <QDir>
 #include <QImage>
+#include <QLabel>
+#include <QTreeWidget>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "Controls.h"
 #include "PlatformFakes.h"
+#include "browser/ImageButton.h"
 #include "browser/Okno1.h"
+#include "browser/PictureList.h"
+#include "browser/PictureView.h"
+#include "browser/Splitter.h"
 #include "platform_core/Services.h"
 
 // A picture tinted by its width, so pictures of one size look alike.
@@ -35,6 +42,21 @@ inline QString MakeAlbums(const QTemporaryDir& dir) {
 // counted instead of shown, the first tree report delivered. Its time is stepped by the test.
 class BrowserFixture : public ::testing::Test {
 protected:
+    // The window's controls, found by their names as a user's tools find them.
+    QWidget* Panel1() const { return Control<QWidget>(*w, "Panel1"); }
+    QWidget* Panel2() const { return Control<QWidget>(*w, "Panel2"); }
+    QTreeWidget* TreeView1() const { return Control<QTreeWidget>(*w, "TreeView1"); }
+    browser::TSplitter* Splitter1() const { return Control<browser::TSplitter>(*w, "Splitter1"); }
+    browser::TSplitter* Splitter2() const { return Control<browser::TSplitter>(*w, "Splitter2"); }
+    browser::TPictureList* Obrazky() const { return Control<browser::TPictureList>(*w, "Obrazky"); }
+    browser::TScrollBox* ScrollBox1() const { return Control<browser::TScrollBox>(*w, "ScrollBox1"); }
+    browser::TPaintBox* PaintBox1() const { return Control<browser::TPaintBox>(*w, "PaintBox1"); }
+    browser::TImage* Obrazek() const { return Control<browser::TImage>(*w, "Obrazek"); }
+    QWidget* dole() const { return Control<QWidget>(*w, "dole"); }
+    QLabel* poradi() const { return Control<QLabel>(*w, "poradi"); }
+    QLabel* Label1() const { return Control<QLabel>(*w, "Label1"); }
+    browser::TImageButton* Button(const char* name) const { return Control<browser::TImageButton>(*w, name); }
+
     // Lets the tree's pending change report arrive.
     void DeliverTreeReport() {
         clock.Advance(THlavni::kTreeChangeDelay);
@@ -46,7 +68,7 @@ protected:
         folder = MakeAlbums(dir);
         w = std::make_unique<THlavni>(nullptr, clock);
         w->SetProgramFolder(folder);
-        w->PromotionalScreenOverride = [this] { ++promotions; };
+        w->SetPromotionalScreen([this] { ++promotions; });
         w->setGeometry(geometry);
         w->show();
         DeliverTreeReport();

@@ -20,14 +20,14 @@ protected:
     static void Hover(QWidget* target, QPoint at = {10, 10}) { QTest::mouseMove(target, at); }
     static void Click(QWidget* target) { QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(10, 10)); }
     std::vector<TImageButton*> Buttons() const {
-        return {w->zpet, w->vpred, w->cela, w->skutecny_prep, w->puzzle, w->help, w->minimize, w->maximize, w->exit};
+        return {Button("zpet"), Button("vpred"), Button("cela"), Button("skutecny_prep"), Button("puzzle"), Button("help"), Button("minimize"), Button("maximize"), Button("exit")};
     }
 };
 
 }  // namespace
 
 TEST_F(BrowserChrome, ButtonsSitAtTheirPlacesWithNormalImages) {
-    const int width = w->Panel1->width();
+    const int width = Panel1()->width();
     const std::vector<std::pair<int, int>> leftAndImage{{1, 14},           {43, 8},           {84, 0},
                                                         {128, 12},         {172, 6},          {width - 167, 4},
                                                         {width - 125, 10}, {width - 82, 18},  {width - 38, 2}};
@@ -35,7 +35,7 @@ TEST_F(BrowserChrome, ButtonsSitAtTheirPlacesWithNormalImages) {
     for (size_t i = 0; i < buttons.size(); ++i) {
         EXPECT_EQ(buttons[i]->geometry(), QRect(leftAndImage[i].first, 1, 35, 32)) << i;
         EXPECT_EQ(buttons[i]->ImageIndex(), leftAndImage[i].second) << i;
-        EXPECT_EQ(buttons[i]->Tag, 0) << i;
+        EXPECT_EQ(w->Buttons().Tag(buttons[i]->Id()), 0) << i;
     }
     EXPECT_EQ(browser::ButtonLeft(560, true, 598), 560);
 }
@@ -47,21 +47,21 @@ TEST_F(BrowserChrome, ButtonsLightPressAndReset) {
         std::vector<std::pair<TImageButton*, std::pair<int, int>>> expect;  // button: {Tag, image}
     };
     const Step steps[] = {
-        {"onto next", [&] { Hover(w->vpred); }, {{w->vpred, {1, 9}}, {w->zpet, {0, 14}}}},
-        {"onto previous", [&] { Hover(w->zpet); }, {{w->vpred, {0, 8}}, {w->zpet, {1, 15}}}},
-        {"onto close", [&] { Hover(w->exit); }, {{w->zpet, {0, 14}}, {w->exit, {1, 3}}}},
-        {"press close", [&] { QTest::mousePress(w->exit, Qt::LeftButton, {}, {5, 5}); }, {{w->exit, {2, 2}}}},
-        {"press close again", [&] { QTest::mouseRelease(w->exit, Qt::LeftButton, {}, {50, 5}); QTest::mousePress(w->exit, Qt::LeftButton, {}, {5, 5}); }, {{w->exit, {2, 2}}}},
-        {"over the panel", [&] { QTest::mouseRelease(w->exit, Qt::LeftButton, {}, {50, 5}); Hover(w->Panel1, {300, 10}); }, {{w->exit, {0, 2}}}},
-        {"onto maximise", [&] { Hover(w->maximize); }, {{w->maximize, {1, 19}}}},
-        {"over the tree", [&] { Hover(w->TreeView1->viewport()); }, {{w->maximize, {0, 18}}}},
-        {"onto help", [&] { Hover(w->help); }, {{w->help, {1, 5}}}},
-        {"over the picture", [&] { Hover(w->Obrazek, {2, 2}); }, {{w->help, {0, 4}}}},
+        {"onto next", [&] { Hover(Button("vpred")); }, {{Button("vpred"), {1, 9}}, {Button("zpet"), {0, 14}}}},
+        {"onto previous", [&] { Hover(Button("zpet")); }, {{Button("vpred"), {0, 8}}, {Button("zpet"), {1, 15}}}},
+        {"onto close", [&] { Hover(Button("exit")); }, {{Button("zpet"), {0, 14}}, {Button("exit"), {1, 3}}}},
+        {"press close", [&] { QTest::mousePress(Button("exit"), Qt::LeftButton, {}, {5, 5}); }, {{Button("exit"), {2, 2}}}},
+        {"press close again", [&] { QTest::mouseRelease(Button("exit"), Qt::LeftButton, {}, {50, 5}); QTest::mousePress(Button("exit"), Qt::LeftButton, {}, {5, 5}); }, {{Button("exit"), {2, 2}}}},
+        {"over the panel", [&] { QTest::mouseRelease(Button("exit"), Qt::LeftButton, {}, {50, 5}); Hover(Panel1(), {300, 10}); }, {{Button("exit"), {0, 2}}}},
+        {"onto maximise", [&] { Hover(Button("maximize")); }, {{Button("maximize"), {1, 19}}}},
+        {"over the tree", [&] { Hover(TreeView1()->viewport()); }, {{Button("maximize"), {0, 18}}}},
+        {"onto help", [&] { Hover(Button("help")); }, {{Button("help"), {1, 5}}}},
+        {"over the picture", [&] { Hover(Obrazek(), {2, 2}); }, {{Button("help"), {0, 4}}}},
     };
     for (const auto& step : steps) {
         step.act();
         for (auto [button, state] : step.expect) {
-            EXPECT_EQ(button->Tag, state.first) << step.what;
+            EXPECT_EQ(w->Buttons().Tag(button->Id()), state.first) << step.what;
             EXPECT_EQ(button->ImageIndex(), state.second) << step.what;
         }
     }
@@ -69,84 +69,84 @@ TEST_F(BrowserChrome, ButtonsLightPressAndReset) {
 }
 
 TEST_F(BrowserChrome, MovingWithinALitButtonRedrawsNothing) {
-    Hover(w->puzzle, {5, 5});
-    const int draws = w->puzzle->DrawCount();
-    const int others = w->vpred->DrawCount();
-    Hover(w->puzzle, {6, 8});
-    Hover(w->puzzle, {20, 20});
-    EXPECT_EQ(w->puzzle->DrawCount(), draws);
-    EXPECT_EQ(w->vpred->DrawCount(), others);
+    Hover(Button("puzzle"), {5, 5});
+    const int draws = Button("puzzle")->DrawCount();
+    const int others = Button("vpred")->DrawCount();
+    Hover(Button("puzzle"), {6, 8});
+    Hover(Button("puzzle"), {20, 20});
+    EXPECT_EQ(Button("puzzle")->DrawCount(), draws);
+    EXPECT_EQ(Button("vpred")->DrawCount(), others);
 }
 
 TEST_F(BrowserChrome, MaximiseAndRestoreSwapImageAndHint) {
-    Click(w->maximize);
+    Click(Button("maximize"));
     EXPECT_TRUE(w->isMaximized());
-    EXPECT_EQ(w->maximize->ImageIndex(), 16);
-    EXPECT_EQ(w->maximize->toolTip(), "Obnovit");
+    EXPECT_EQ(Button("maximize")->ImageIndex(), 16);
+    EXPECT_EQ(Button("maximize")->toolTip(), "Obnovit");
     // Lit and reset now use the restore pair.
-    Hover(w->Panel1, {300, 10});
-    Hover(w->maximize);
-    EXPECT_EQ(w->maximize->ImageIndex(), 17);
+    Hover(Panel1(), {300, 10});
+    Hover(Button("maximize"));
+    EXPECT_EQ(Button("maximize")->ImageIndex(), 17);
 
-    Click(w->maximize);
+    Click(Button("maximize"));
     EXPECT_FALSE(w->isMaximized());
-    EXPECT_EQ(w->maximize->ImageIndex(), 18);
-    EXPECT_EQ(w->maximize->toolTip(), "Maximalizovat");
+    EXPECT_EQ(Button("maximize")->ImageIndex(), 18);
+    EXPECT_EQ(Button("maximize")->toolTip(), "Maximalizovat");
 }
 
 TEST_F(BrowserChrome, PreviousAndNextStopAtTheEnds) {
-    Click(w->zpet);
-    EXPECT_EQ(w->poradi->text(), "1/9");
-    for (int i = 0; i < 8; ++i) Click(w->vpred);
-    EXPECT_EQ(w->poradi->text(), "9/9");
-    EXPECT_EQ(w->Obrazek->Picture().Width(), 109);
-    Click(w->vpred);
-    EXPECT_EQ(w->poradi->text(), "9/9");
-    Click(w->zpet);
-    EXPECT_EQ(w->poradi->text(), "8/9");
-    EXPECT_EQ(w->Obrazek->Picture().Width(), 108);
+    Click(Button("zpet"));
+    EXPECT_EQ(poradi()->text(), "1/9");
+    for (int i = 0; i < 8; ++i) Click(Button("vpred"));
+    EXPECT_EQ(poradi()->text(), "9/9");
+    EXPECT_EQ(Obrazek()->Picture().Width(), 109);
+    Click(Button("vpred"));
+    EXPECT_EQ(poradi()->text(), "9/9");
+    Click(Button("zpet"));
+    EXPECT_EQ(poradi()->text(), "8/9");
+    EXPECT_EQ(Obrazek()->Picture().Width(), 108);
 
-    w->TreeView1->setCurrentItem(w->Nodes()[0]);
+    TreeView1()->setCurrentItem(w->Nodes()[0]);
     DeliverTreeReport();
-    Click(w->vpred);
-    Click(w->zpet);
-    EXPECT_EQ(w->poradi->text(), "0/0");
+    Click(Button("vpred"));
+    Click(Button("zpet"));
+    EXPECT_EQ(poradi()->text(), "0/0");
     EXPECT_TRUE(messages.boxes.empty());
 }
 
 TEST_F(BrowserChrome, ActualSizeHintAlternates) {
     WriteJpeg(folder + "Blondyny/Blondyna02.jpm", 2000, 1500);
-    Click(w->vpred);
-    EXPECT_EQ(w->skutecny_prep->toolTip(), QString::fromUtf8("Skutečný rozměr"));
-    Click(w->skutecny_prep);
-    EXPECT_TRUE(w->ActualSize);
-    EXPECT_EQ(w->skutecny_prep->toolTip(), "Zarovnat do okna");
-    EXPECT_EQ(w->Obrazek->size(), QSize(2000, 1500));  // relaid out, not reloaded
-    EXPECT_EQ(w->ScrollBox1->RangeWidth(), 2000);
-    Click(w->skutecny_prep);
-    EXPECT_FALSE(w->ActualSize);
-    EXPECT_EQ(w->skutecny_prep->toolTip(), QString::fromUtf8("Skutečný rozměr"));
-    EXPECT_LT(w->Obrazek->width(), 2000);
+    Click(Button("vpred"));
+    EXPECT_EQ(Button("skutecny_prep")->toolTip(), QString::fromUtf8("Skutečný rozměr"));
+    Click(Button("skutecny_prep"));
+    EXPECT_TRUE(w->View().ActualSize);
+    EXPECT_EQ(Button("skutecny_prep")->toolTip(), "Zarovnat do okna");
+    EXPECT_EQ(Obrazek()->size(), QSize(2000, 1500));  // relaid out, not reloaded
+    EXPECT_EQ(ScrollBox1()->RangeWidth(), 2000);
+    Click(Button("skutecny_prep"));
+    EXPECT_FALSE(w->View().ActualSize);
+    EXPECT_EQ(Button("skutecny_prep")->toolTip(), QString::fromUtf8("Skutečný rozměr"));
+    EXPECT_LT(Obrazek()->width(), 2000);
 }
 
 TEST_F(BrowserChrome, PanelsAndPictureDragTheWindowUnlessMaximised) {
     const QPoint start = w->pos();
-    for (QWidget* surface : {static_cast<QWidget*>(w->Panel1), static_cast<QWidget*>(w->Obrazek),
-                             static_cast<QWidget*>(w->dole)}) {
+    for (QWidget* surface : {static_cast<QWidget*>(Panel1()), static_cast<QWidget*>(Obrazek()),
+                             static_cast<QWidget*>(dole())}) {
         const QPoint before = w->pos();
         QTest::mousePress(surface, Qt::LeftButton, {}, {5, 5});
-        EXPECT_TRUE(w->Dragging);
+        EXPECT_TRUE(w->View().Dragging);
         QTest::mouseMove(surface, {35, 20});  // the pressed control keeps the pointer
         EXPECT_EQ(w->pos(), before + QPoint(30, 15));
         QTest::mouseRelease(surface, Qt::LeftButton, {}, {35, 20});
-        EXPECT_FALSE(w->Dragging);
+        EXPECT_FALSE(w->View().Dragging);
     }
     EXPECT_EQ(w->pos(), start + QPoint(90, 45));
 
     w->showMaximized();
     const QPoint maximised = w->pos();
-    QTest::mousePress(w->Panel1, Qt::LeftButton, {}, {5, 5});
-    EXPECT_FALSE(w->Dragging);
+    QTest::mousePress(Panel1(), Qt::LeftButton, {}, {5, 5});
+    EXPECT_FALSE(w->View().Dragging);
     w->FMouseMove(35, 20);
     EXPECT_EQ(w->pos(), maximised);
 }
@@ -155,9 +155,9 @@ TEST_F(BrowserChrome, LabelPressesNeitherDragNorOpenTheLinkElsewhere) {
     RecordingShell shell;
     plat::ScopedService<plat::ShellService> scopedShell(&shell);
     const QPoint start = w->pos();
-    for (QLabel* label : {w->poradi, w->Label1}) {
+    for (QLabel* label : {poradi(), Label1()}) {
         QTest::mousePress(label, Qt::LeftButton, {}, {3, 3});
-        EXPECT_FALSE(w->Dragging) << label->text().toStdString();
+        EXPECT_FALSE(w->View().Dragging) << label->text().toStdString();
         QMouseEvent move(QEvent::MouseMove, QPointF(-60, -30), label->mapToGlobal(QPointF(-60, -30)), Qt::NoButton,
                          Qt::LeftButton, {});
         QApplication::sendEvent(label, &move);
@@ -168,14 +168,14 @@ TEST_F(BrowserChrome, LabelPressesNeitherDragNorOpenTheLinkElsewhere) {
 }
 
 TEST_F(BrowserChrome, TheSizingFrameLiesAroundTheControls) {
-    const QWidget* frame = w->Frame();
+    const QWidget* frame = Control<QWidget>(*w, "frame");
     const int b = browser::TWindowFrame::kBorder;
     const auto expectFrame = [&](int border) {
         const QRect client = w->rect().adjusted(border, border, -border, -border);
-        EXPECT_EQ(w->Panel1->geometry().topLeft(), client.topLeft());
-        EXPECT_EQ(w->dole->geometry().bottomRight(), client.bottomRight());
-        EXPECT_EQ(w->Splitter1->x(), client.left());
-        EXPECT_EQ(w->Splitter1->geometry().right(), client.right());
+        EXPECT_EQ(Panel1()->geometry().topLeft(), client.topLeft());
+        EXPECT_EQ(dole()->geometry().bottomRight(), client.bottomRight());
+        EXPECT_EQ(Splitter1()->x(), client.left());
+        EXPECT_EQ(Splitter1()->geometry().right(), client.right());
         // Every pixel of the ring is the frame's; the first pixels inside it are the controls'.
         const int r = w->width() - 1, bottom = w->height() - 1;
         for (int d = 0; d < border; ++d) {
@@ -204,29 +204,29 @@ TEST_F(BrowserChrome, TheSizingFrameLiesAroundTheControls) {
 TEST_F(BrowserChrome, CommandsThatShowThePromotionalScreenOrTheSite) {
     RecordingShell shell;
     plat::ScopedService<plat::ShellService> scopedShell(&shell);
-    Click(w->help);
-    Click(w->cela);
-    QTest::mouseDClick(w->Obrazky->viewport(), Qt::LeftButton, {},
-                       w->Obrazky->visualItemRect(w->Obrazky->item(1)).center());
+    Click(Button("help"));
+    Click(Button("cela"));
+    QTest::mouseDClick(Obrazky()->viewport(), Qt::LeftButton, {},
+                       Obrazky()->visualItemRect(Obrazky()->item(1)).center());
     EXPECT_EQ(promotions, 3);
-    QTest::mouseClick(w->Label1, Qt::LeftButton, {}, {3, 3});
+    QTest::mouseClick(Label1(), Qt::LeftButton, {}, {3, 3});
     EXPECT_EQ(shell.opened, std::vector<QString>{"https://www.prohlizec.example"});
-    Click(w->exit);
+    Click(Button("exit"));
     EXPECT_FALSE(w->isVisible());
-    EXPECT_TRUE(w->Closing);
+    EXPECT_TRUE(w->View().Closing);
 }
 
 TEST_F(BrowserChrome, AfterAGameTheTreeIsCollapsedDownToThePlayedAlbum) {
-    w->TreeView1->expandAll();
+    TreeView1()->expandAll();
     w->PickRandomPicture();  // as the game's new-game command does
-    QTreeWidgetItem* played = w->TreeView1->currentItem();
-    const int row = w->Obrazky->currentRow();
+    QTreeWidgetItem* played = TreeView1()->currentItem();
+    const int row = Obrazky()->currentRow();
     w->AfterPuzzle();
     DeliverTreeReport();
-    EXPECT_EQ(w->TreeView1->currentItem(), played);
+    EXPECT_EQ(TreeView1()->currentItem(), played);
     EXPECT_TRUE(w->Nodes()[0]->isExpanded());  // the album's ancestor
     EXPECT_FALSE(w->Nodes()[3]->isExpanded());
-    EXPECT_EQ(w->Obrazky->currentRow(), row);  // the swallowed report did not rebuild the list
-    EXPECT_EQ(w->poradi->text(), QStringLiteral("%1/9").arg(row + 1));
-    EXPECT_EQ(w->OnTreeChange, &THlavni::OnChangeTree);
+    EXPECT_EQ(Obrazky()->currentRow(), row);  // the swallowed report did not rebuild the list
+    EXPECT_EQ(poradi()->text(), QStringLiteral("%1/9").arg(row + 1));
+    EXPECT_EQ(w->SwallowsTreeChange(), false);
 }

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "browser/PictureView.h"
+#include "platform_core/PictureFormats.h"
 #include "platform_desktop/DesktopServices.h"
 
 namespace {
@@ -55,6 +56,7 @@ TEST(HiDpi, FittedPictureShowsTheSourcePixelsAtDeviceResolution) {
 
 int main(int argc, char** argv) {
     plat::UseDesktopServices();
+    plat::RegisterProgramFormats();  // as the program does at start
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -43,58 +43,58 @@ protected:
 
 TEST_F(BrowserHooks, BackspaceInTheListGoesToTheTreeAndNowhereElse) {
     KeyCounter list, tree;
-    w->Obrazky->installEventFilter(&list);
-    w->TreeView1->installEventFilter(&tree);
-    Press(w->Obrazky, Qt::Key_Backspace);
-    EXPECT_EQ(QApplication::focusWidget(), w->TreeView1);
+    Obrazky()->installEventFilter(&list);
+    TreeView1()->installEventFilter(&tree);
+    Press(Obrazky(), Qt::Key_Backspace);
+    EXPECT_EQ(QApplication::focusWidget(), TreeView1());
     EXPECT_EQ(list.presses, 0);
     EXPECT_EQ(tree.presses, 0);
     // Anywhere else Backspace is dispatched normally.
-    Press(w->TreeView1, Qt::Key_Backspace);
+    Press(TreeView1(), Qt::Key_Backspace);
     EXPECT_EQ(tree.presses, 1);
     EXPECT_EQ(promotions, 0);
 }
 
 TEST_F(BrowserHooks, EnterInTheListOpensThePromotionalScreen) {
     KeyCounter list;
-    w->Obrazky->installEventFilter(&list);
-    Press(w->Obrazky, Qt::Key_Return);
+    Obrazky()->installEventFilter(&list);
+    Press(Obrazky(), Qt::Key_Return);
     EXPECT_EQ(promotions, 1);
     EXPECT_EQ(list.presses, 0);
-    Press(w->Obrazky, Qt::Key_Enter);  // the keypad's Enter alike
+    Press(Obrazky(), Qt::Key_Enter);  // the keypad's Enter alike
     EXPECT_EQ(promotions, 2);
-    EXPECT_EQ(w->Obrazky->currentRow(), 0);
+    EXPECT_EQ(Obrazky()->currentRow(), 0);
 }
 
 TEST_F(BrowserHooks, EnterInTheTreeExpandsCollapsesOrMovesToTheList) {
     QTreeWidgetItem* full = Node(3);   // the full edition's root
     QTreeWidgetItem* category = full->child(8);
     ASSERT_GT(category->childCount(), 0);
-    w->TreeView1->setCurrentItem(full);
+    TreeView1()->setCurrentItem(full);
     ASSERT_FALSE(full->isExpanded());
 
-    Press(w->TreeView1, Qt::Key_Return);  // collapsed: one level open
+    Press(TreeView1(), Qt::Key_Return);  // collapsed: one level open
     EXPECT_TRUE(full->isExpanded());
     EXPECT_FALSE(category->isExpanded());
 
     category->setExpanded(true);
     category->child(0)->setExpanded(true);
-    Press(w->TreeView1, Qt::Key_Return);  // expanded: closed with everything below it
+    Press(TreeView1(), Qt::Key_Return);  // expanded: closed with everything below it
     EXPECT_FALSE(full->isExpanded());
     EXPECT_FALSE(category->isExpanded());
     EXPECT_FALSE(category->child(0)->isExpanded());
-    EXPECT_EQ(QApplication::focusWidget(), w->TreeView1);
+    EXPECT_EQ(QApplication::focusWidget(), TreeView1());
 
-    w->TreeView1->setCurrentItem(Node(1));  // an album: no children
-    Press(w->TreeView1, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), w->Obrazky);
+    TreeView1()->setCurrentItem(Node(1));  // an album: no children
+    Press(TreeView1(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), Obrazky());
     EXPECT_EQ(promotions, 0);
 }
 
 TEST_F(BrowserHooks, F1OpensThePromotionalScreenAndIsStillDispatched) {
     KeyCounter tree;
-    w->TreeView1->installEventFilter(&tree);
-    Press(w->TreeView1, Qt::Key_F1);
+    TreeView1()->installEventFilter(&tree);
+    Press(TreeView1(), Qt::Key_F1);
     EXPECT_EQ(promotions, 1);
     EXPECT_EQ(tree.presses, 1);
 
@@ -109,55 +109,54 @@ TEST_F(BrowserHooks, F1OpensThePromotionalScreenAndIsStillDispatched) {
 }
 
 TEST_F(BrowserHooks, TextureFillsTheFreeViewSeamlessly) {
-    const QImage& texture = w->Texture.Image();
+    const QImage texture = QImage(":/images/Texture.png").convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(texture.size(), QSize(128, 128));
     auto expectTexture = [&](const QImage& shot, int x, int y) {
         EXPECT_EQ(shot.pixel(x, y) | 0xFF000000u, texture.pixel(x % 128, y % 128) | 0xFF000000u) << x << "," << y;
     };
     // A small centred picture: the strips around it show the texture.
-    QImage shot = w->PaintBox1->grab().toImage();
-    ASSERT_GT(w->ShownLeft, 130);
+    QImage shot = PaintBox1()->grab().toImage();
+    ASSERT_GT(w->View().ShownLeft, 130);
     expectTexture(shot, 130, 5);
-    expectTexture(shot, w->ShownLeft - 1, w->ShownTop + 3);
-    expectTexture(shot, w->ShownLeft + w->Obrazek->width() + 2, w->ShownTop + 3);
+    expectTexture(shot, w->View().ShownLeft - 1, w->View().ShownTop + 3);
+    expectTexture(shot, w->View().ShownLeft + Obrazek()->width() + 2, w->View().ShownTop + 3);
 
     // No album: the whole paint box.
-    w->TreeView1->setCurrentItem(Node(0));
+    TreeView1()->setCurrentItem(Node(0));
     DeliverTreeReport();
-    shot = w->PaintBox1->grab().toImage();
+    shot = PaintBox1()->grab().toImage();
     for (QPoint p : {QPoint(0, 0), QPoint(127, 128), QPoint(300, 5), QPoint(shot.width() - 1, shot.height() - 1)})
         expectTexture(shot, p.x(), p.y());
 }
 
 TEST_F(BrowserHooks, ClosingReleasesTheTextureAndIgnoresLateTreeReports) {
     w->close();
-    EXPECT_TRUE(w->Closing);
-    EXPECT_FALSE(w->PictureReady);
-    EXPECT_TRUE(w->Texture.IsEmpty());
-    EXPECT_TRUE(w->ShiftedTile.IsEmpty());
+    EXPECT_TRUE(w->View().Closing);
+    EXPECT_FALSE(w->View().PictureReady);
+    EXPECT_TRUE(w->TextureReleased());
     w->PaintBackground();
-    (void)w->PaintBox1->grab();  // painting after the release touches nothing released
-    w->TreeView1->setCurrentItem(Node(2));
+    (void)PaintBox1()->grab();  // painting after the release touches nothing released
+    TreeView1()->setCurrentItem(Node(2));
     DeliverTreeReport();
-    EXPECT_EQ(w->Obrazky->item(0)->text(), "Blondyna01.jpm");
+    EXPECT_EQ(Obrazky()->item(0)->text(), "Blondyna01.jpm");
 }
 
 TEST_F(BrowserHooks, DraggingTheSplitterLaysOutLive) {
     WriteJpeg(folder + "Brunety/Bruneta01.jpm", 1600, 1200);
-    w->TreeView1->setCurrentItem(Node(2));
+    TreeView1()->setCurrentItem(Node(2));
     DeliverTreeReport();
-    QSplitterHandle* handle = w->Splitter1->handle(1);
-    const int before = w->Obrazek->width();
+    QSplitterHandle* handle = Splitter1()->handle(1);
+    const int before = Obrazek()->width();
     QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(1, 10));
     QMouseEvent move(QEvent::MouseMove, QPointF(-80, 10), handle->mapToGlobal(QPointF(-80, 10)), Qt::NoButton,
                      Qt::LeftButton, {});
     QApplication::sendEvent(handle, &move);
-    EXPECT_TRUE(w->SplitterMoving);
-    EXPECT_GT(w->Obrazek->width(), before);  // laid out while the drag goes on
-    const auto live = browser::LayoutPictureRect(w->ScrollBox1->Measures(), 1600, 1200, false);
-    EXPECT_EQ(w->Obrazek->geometry(), QRect(live.left, live.top, live.width, live.height));
+    EXPECT_TRUE(w->View().SplitterMoving);
+    EXPECT_GT(Obrazek()->width(), before);  // laid out while the drag goes on
+    const auto live = browser::LayoutPictureRect(ScrollBox1()->Measures(), 1600, 1200, false);
+    EXPECT_EQ(Obrazek()->geometry(), QRect(live.left, live.top, live.width, live.height));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(-80, 10));
-    EXPECT_FALSE(w->SplitterMoving);
+    EXPECT_FALSE(w->View().SplitterMoving);
 }
 
 TEST(FrameEdges, TheRingResizesByEdgeOrCorner) {

@@ -14,6 +14,7 @@
 #include "BrowserTestSupport.h"
 #include "browser/PictureList.h"
 #include "browser/PictureView.h"
+#include "game/BoardSurface.h"
 #include "game/Okno4.h"
 
 namespace {
@@ -40,9 +41,9 @@ protected:
             ASSERT_NE(form, nullptr);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
             ScopedRandomSource scripted{Scripted(draws)};
-            Click(*form, form->novy);
+            Click(*form, Control<TMenuImage>(*form, "novy"));
             during(*form);
-            Click(*form, form->konec);
+            Click(*form, Control<TMenuImage>(*form, "konec"));
         });
         w->PuzzleCommand();
         ASSERT_EQ(FormPuzzle, nullptr) << "the game did not end";
@@ -55,7 +56,7 @@ protected:
         QTest::mouseMove(window, inside);
         QTest::mouseClick(window, Qt::LeftButton, {}, inside);
     }
-    QSize Shown() const { return {w->Obrazek->Picture().Width(), w->Obrazek->Picture().Height()}; }
+    QSize Shown() const { return {Obrazek()->Picture().Width(), Obrazek()->Picture().Height()}; }
 };
 
 }  // namespace
@@ -78,17 +79,17 @@ TEST_F(NewGame, AnUnreadablePictureGivesOneBoxAndTheBrowserShowsWhatWasPlayed) {
         SCOPED_TRACE(c.name);
         w->SelectTreeNodeQuietly(w->Nodes()[1]);
         w->OnChangeTree(w->Nodes()[1]);
-        w->Obrazky->setCurrentRow(2);
+        Obrazky()->setCurrentRow(2);
         w->LoadPicture();
-        ASSERT_EQ(w->poradi->text(), "3/9");
+        ASSERT_EQ(poradi()->text(), "3/9");
         const QString path = folder + c.missing;
         ASSERT_TRUE(QFile::rename(path, path + ".away"));
         messages.boxes.clear();
 
         PlayNewGame({60, c.pictureDraw}, [&](TFormPuzzle& form) {
             // The game goes on with the picture it had, or plays the new one.
-            EXPECT_EQ(form.JPG.Width(), c.boxes ? 103 : 101 + int(c.pictureDraw));
-            EXPECT_NE(form.Board, nullptr);
+            EXPECT_EQ(form.Picture().Width(), c.boxes ? 103 : 101 + int(c.pictureDraw));
+            EXPECT_NE(form.Board(), nullptr);
             ASSERT_EQ(messages.boxes.size(), size_t(c.boxes));
             if (c.boxes) {
                 EXPECT_EQ(messages.boxes[0].caption, "Chyba");
@@ -96,9 +97,9 @@ TEST_F(NewGame, AnUnreadablePictureGivesOneBoxAndTheBrowserShowsWhatWasPlayed) {
             }
         });
         EXPECT_EQ(messages.boxes.size(), size_t(c.boxes)) << "no box after the game";
-        EXPECT_EQ(w->TreeView1->currentItem(), w->Nodes()[c.node]);
-        EXPECT_EQ(w->Obrazky->currentRow(), c.row);
-        EXPECT_EQ(w->poradi->text(), QStringLiteral("%1/9").arg(c.row + 1));
+        EXPECT_EQ(TreeView1()->currentItem(), w->Nodes()[c.node]);
+        EXPECT_EQ(Obrazky()->currentRow(), c.row);
+        EXPECT_EQ(poradi()->text(), QStringLiteral("%1/9").arg(c.row + 1));
         EXPECT_EQ(Shown(), QSize(101 + c.row, 51 + c.row));
         ASSERT_TRUE(QFile::rename(path + ".away", path));
     }

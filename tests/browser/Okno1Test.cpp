@@ -19,20 +19,20 @@ namespace {
 
 class BrowserWindow : public BrowserFixture {
 protected:
-    QString Label() const { return w->poradi->text(); }
+    QString Label() const { return poradi()->text(); }
     QStringList Items() const {
         QStringList out;
-        for (int i = 0; i < w->Obrazky->count(); ++i) out << w->Obrazky->item(i)->text();
+        for (int i = 0; i < Obrazky()->count(); ++i) out << Obrazky()->item(i)->text();
         return out;
     }
-    QSize Shown() const { return {w->Obrazek->Picture().Width(), w->Obrazek->Picture().Height()}; }
+    QSize Shown() const { return {Obrazek()->Picture().Width(), Obrazek()->Picture().Height()}; }
     void Select(int node) {
-        w->TreeView1->setCurrentItem(w->Nodes().at(node));
+        TreeView1()->setCurrentItem(w->Nodes().at(node));
         DeliverTreeReport();
     }
     void KeyDown(int times) {
-        w->Obrazky->setFocus();
-        for (int i = 0; i < times; ++i) QTest::keyClick(w->Obrazky, Qt::Key_Down);
+        Obrazky()->setFocus();
+        for (int i = 0; i < times; ++i) QTest::keyClick(Obrazky(), Qt::Key_Down);
     }
 };
 
@@ -53,14 +53,14 @@ int NodeWithText(const THlavni& w, const QString& text, int after) {
 TEST_F(BrowserWindow, StartUpShowsTheFirstAlbumHalfASecondLater) {
     EXPECT_EQ(Hlavni, w.get());
     EXPECT_EQ(w->Nodes().size(), 378u);
-    EXPECT_EQ(w->TreeView1->currentItem(), w->Nodes()[1]);
+    EXPECT_EQ(TreeView1()->currentItem(), w->Nodes()[1]);
     EXPECT_EQ(Items(), Album("Blondyna"));
-    EXPECT_EQ(w->Obrazky->currentRow(), 0);
+    EXPECT_EQ(Obrazky()->currentRow(), 0);
     EXPECT_EQ(Label(), "1/9");
-    EXPECT_TRUE(w->Obrazek->isVisible());
+    EXPECT_TRUE(Obrazek()->isVisible());
     EXPECT_EQ(Shown(), QSize(101, 51));
     EXPECT_EQ(w->AlbumFolder(), folder + "Blondyny/");
-    EXPECT_TRUE(w->PictureReady);
+    EXPECT_TRUE(w->View().PictureReady);
     EXPECT_TRUE(messages.boxes.empty());
 }
 
@@ -70,9 +70,9 @@ TEST_F(BrowserWindow, TheReportWaitsForTheDelay) {
     fresh->SetProgramFolder(folder);
     QCoreApplication::processEvents();
     stepped.Advance(499);
-    EXPECT_EQ(fresh->Obrazky->count(), 0);
+    EXPECT_EQ(Control<browser::TPictureList>(*fresh, "Obrazky")->count(), 0);
     stepped.Advance(1);
-    EXPECT_EQ(fresh->Obrazky->count(), 9);
+    EXPECT_EQ(Control<browser::TPictureList>(*fresh, "Obrazky")->count(), 9);
     fresh.reset();
     EXPECT_EQ(Hlavni, nullptr);
 }
@@ -89,7 +89,7 @@ TEST_F(BrowserWindow, AlbumNodesFillTheListByTheirText) {
     Select(category);
     EXPECT_EQ(Items(), Album("Blondyna"));
     EXPECT_EQ(w->AlbumFolder(), folder + "Blondyny/");
-    EXPECT_TRUE(w->Obrazek->isVisible());
+    EXPECT_TRUE(Obrazek()->isVisible());
 }
 
 TEST_F(BrowserWindow, OtherNodesEmptyTheViewWithoutComplaint) {
@@ -99,16 +99,16 @@ TEST_F(BrowserWindow, OtherNodesEmptyTheViewWithoutComplaint) {
         Select(1);
         Select(node);
         SCOPED_TRACE(w->Nodes()[node]->text(0).toStdString());
-        EXPECT_EQ(w->Obrazky->count(), 0);
+        EXPECT_EQ(Obrazky()->count(), 0);
         EXPECT_EQ(Label(), "0/0");
-        EXPECT_FALSE(w->Obrazek->isVisible());
+        EXPECT_FALSE(Obrazek()->isVisible());
         EXPECT_TRUE(w->AlbumFolder().isEmpty());
-        EXPECT_FALSE(w->Splitter1->opaqueResize());  // line resizing while there is no picture
+        EXPECT_FALSE(Splitter1()->opaqueResize());  // line resizing while there is no picture
     }
     EXPECT_TRUE(messages.boxes.empty());
     Select(1);
-    EXPECT_TRUE(w->Obrazek->isVisible());
-    EXPECT_TRUE(w->Splitter1->opaqueResize());
+    EXPECT_TRUE(Obrazek()->isVisible());
+    EXPECT_TRUE(Splitter1()->opaqueResize());
 }
 
 TEST_F(BrowserWindow, ArrowKeysLoadThePicture) {
@@ -119,14 +119,14 @@ TEST_F(BrowserWindow, ArrowKeysLoadThePicture) {
     KeyDown(10);
     EXPECT_EQ(Label(), "9/9");
     // A click loads too.
-    const QRect third = w->Obrazky->visualItemRect(w->Obrazky->item(2));
-    QTest::mouseClick(w->Obrazky->viewport(), Qt::LeftButton, {}, third.center());
+    const QRect third = Obrazky()->visualItemRect(Obrazky()->item(2));
+    QTest::mouseClick(Obrazky()->viewport(), Qt::LeftButton, {}, third.center());
     EXPECT_EQ(Label(), "3/9");
     EXPECT_EQ(Shown(), QSize(103, 53));
 }
 
 TEST_F(BrowserWindow, OnlyALeftPressOrAKeyMovesTheListSelection) {
-    auto* list = w->Obrazky;
+    auto* list = Obrazky();
     QWidget* port = list->viewport();
     const auto row = [&](int i) { return list->visualItemRect(list->item(i)).center(); };
     // Picture i is shown and row i is the list's current and only selected row.
@@ -181,25 +181,25 @@ TEST_F(BrowserWindow, CollapsingAnAncestorOfTheSelectionSelectsIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        w->TreeView1->expandAll();
-        w->TreeView1->setCurrentItem(c.selected);
+        TreeView1()->expandAll();
+        TreeView1()->setCurrentItem(c.selected);
         DeliverTreeReport();
-        w->TreeView1->collapseItem(c.collapsed);
-        EXPECT_EQ(w->TreeView1->currentItem(), c.expected);
+        TreeView1()->collapseItem(c.collapsed);
+        EXPECT_EQ(TreeView1()->currentItem(), c.expected);
         EXPECT_TRUE(c.expected->isSelected());
         // A moved selection is reported like any change: after the delay.
         EXPECT_EQ(w->TreeChangeDelay().IsActive(), c.expected != c.selected);
     }
-    w->TreeView1->setCurrentItem(nodes[1]);
+    TreeView1()->setCurrentItem(nodes[1]);
     DeliverTreeReport();
-    w->TreeView1->collapseItem(nodes[0]);
+    TreeView1()->collapseItem(nodes[0]);
     EXPECT_EQ(Label(), "1/9");
     DeliverTreeReport();
     EXPECT_EQ(Label(), "0/0");
 }
 
 TEST_F(BrowserWindow, LongTreeTextsScrollInsteadOfBeingCut) {
-    QTreeWidget* tree = w->TreeView1;
+    QTreeWidget* tree = TreeView1();
     tree->expandAll();
     QCoreApplication::processEvents();
     const int widest = static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0);
@@ -211,16 +211,16 @@ TEST_F(BrowserWindow, LongTreeTextsScrollInsteadOfBeingCut) {
 }
 
 TEST_F(BrowserWindow, ListRowsFollowTheListsWidth) {
-    auto* list = w->Obrazky;
+    auto* list = Obrazky();
     const auto expectFitted = [&](const char* what) {
         QCoreApplication::processEvents();  // the list lays its rows out when the loop runs
         EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << what;
         EXPECT_EQ(list->visualItemRect(list->item(0)).width(), list->viewport()->width()) << what;
     };
-    const QList<int> sizes = w->Splitter1->sizes();
-    w->Splitter1->setSizes({sizes[0] + 200, sizes[1] - 200});
+    const QList<int> sizes = Splitter1()->sizes();
+    Splitter1()->setSizes({sizes[0] + 200, sizes[1] - 200});
     expectFitted("the panel widened");
-    w->Splitter1->setSizes(sizes);
+    Splitter1()->setSizes(sizes);
     expectFitted("the panel narrowed back");
     w->resize(w->minimumSizeHint());
     expectFitted("the window at its minimum");
@@ -238,22 +238,22 @@ TEST_F(BrowserWindow, AFailedLoadAsksAndKeepsThePreviousPicture) {
     EXPECT_EQ(box.buttons, plat::MessageButtons::YesNo);
     EXPECT_EQ(box.icon, plat::MessageIcon::None);
     // No: the list moved on, everything else stayed.
-    EXPECT_EQ(w->Obrazky->currentRow(), 4);
+    EXPECT_EQ(Obrazky()->currentRow(), 4);
     EXPECT_EQ(Label(), "4/9");
     EXPECT_EQ(Shown(), QSize(104, 54));
-    EXPECT_EQ(w->LoadedPicture.Width(), 104);
-    EXPECT_TRUE(w->Obrazek->isVisible());
-    EXPECT_TRUE(w->PictureReady);
+    EXPECT_EQ(w->DecodedPicture(folder + "Blondyny/Blondyna04.jpm").Width(), 104);
+    EXPECT_TRUE(Obrazek()->isVisible());
+    EXPECT_TRUE(w->View().PictureReady);
 
     // Yes hides the picture and changes nothing else.
     messages.answers = {MessageAnswer::Yes};
     w->LoadPicture();
-    EXPECT_FALSE(w->Obrazek->isVisible());
+    EXPECT_FALSE(Obrazek()->isVisible());
     EXPECT_EQ(Label(), "4/9");
 
     // The next good picture shows again.
     KeyDown(1);
-    EXPECT_TRUE(w->Obrazek->isVisible());
+    EXPECT_TRUE(Obrazek()->isVisible());
     EXPECT_EQ(Label(), "6/9");
     EXPECT_EQ(Shown(), QSize(106, 56));
     EXPECT_EQ(messages.boxes.size(), 2u);
@@ -284,7 +284,7 @@ TEST_F(BrowserWindow, BadPictureFilesAreRefusedAndTheProgramGoesOn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         messages.boxes.clear();
-        w->Obrazky->setCurrentRow(0);
+        Obrazky()->setCurrentRow(0);
         w->LoadPicture();
         QFile f(target);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -305,7 +305,7 @@ TEST_F(BrowserWindow, BadPictureFilesAreRefusedAndTheProgramGoesOn) {
     ASSERT_TRUE(f.resize(f.size() * 2 / 3));
     f.close();
     messages.boxes.clear();
-    w->Obrazky->setCurrentRow(0);
+    Obrazky()->setCurrentRow(0);
     w->LoadPicture();
     KeyDown(1);
     EXPECT_TRUE(messages.boxes.empty());
@@ -322,29 +322,29 @@ TEST_F(BrowserWindow, ChangesWithinTheDelayRebuildOnce) {
     stepped.Advance(500);  // the start-up report
     ASSERT_EQ(messages.boxes.size(), 1u);
     const int category = NodeWithText(fresh, "Blondyny", 2);
-    fresh.TreeView1->setCurrentItem(fresh.Nodes()[2]);
+    Control<QTreeWidget>(fresh, "TreeView1")->setCurrentItem(fresh.Nodes()[2]);
     stepped.Advance(300);
-    fresh.TreeView1->setCurrentItem(fresh.Nodes()[category]);
+    Control<QTreeWidget>(fresh, "TreeView1")->setCurrentItem(fresh.Nodes()[category]);
     stepped.Advance(300);
-    fresh.TreeView1->setCurrentItem(fresh.Nodes()[1]);
+    Control<QTreeWidget>(fresh, "TreeView1")->setCurrentItem(fresh.Nodes()[1]);
     stepped.Advance(499);
     EXPECT_EQ(messages.boxes.size(), 1u);  // 1099 ms in all, but never 500 ms after one change
     stepped.Advance(1);
     EXPECT_EQ(messages.boxes.size(), 2u);
-    EXPECT_EQ(fresh.Obrazky->item(0)->text(), "Blondyna01.jpm");
+    EXPECT_EQ(Control<browser::TPictureList>(fresh, "Obrazky")->item(0)->text(), "Blondyna01.jpm");
 }
 
 TEST_F(BrowserWindow, SwallowTreeChangeSwallowsExactlyOneReport) {
     w->SelectTreeNodeQuietly(w->Nodes()[2]);
     DeliverTreeReport();
     EXPECT_EQ(Items(), Album("Blondyna"));  // the program's own change was not acted on
-    EXPECT_EQ(w->OnTreeChange, &THlavni::OnChangeTree);
+    EXPECT_EQ(w->SwallowsTreeChange(), false);
     Select(0);
     EXPECT_EQ(Label(), "0/0");  // the user's next change was
 
     // Re-selecting the current node causes no report, so nothing may stay swallowed.
     w->SelectTreeNodeQuietly(w->Nodes()[0]);
-    EXPECT_EQ(w->OnTreeChange, &THlavni::OnChangeTree);
+    EXPECT_EQ(w->SwallowsTreeChange(), false);
     Select(2);
     EXPECT_EQ(Items(), Album("Bruneta"));
 }
@@ -368,7 +368,7 @@ TEST_F(BrowserWindow, PickRandomPictureChoosesAlbumAndPicture) {
         }
         DeliverTreeReport();  // the report of its own selection is swallowed
         EXPECT_EQ(Items(), Album(c.stem));
-        EXPECT_EQ(w->Obrazky->currentRow(), c.row);
+        EXPECT_EQ(Obrazky()->currentRow(), c.row);
         EXPECT_TRUE(draws.empty());
     }
 }
@@ -376,50 +376,50 @@ TEST_F(BrowserWindow, PickRandomPictureChoosesAlbumAndPicture) {
 TEST_F(BrowserWindow, ActualSizeScrollsAndFitResetsTheScroll) {
     WriteJpeg(folder + "Brunety/Bruneta01.jpm", 2000, 100);
     Select(2);
-    const auto* box = w->ScrollBox1;
+    const auto* box = ScrollBox1();
     // Fit: shrunk to the client width, no bars.
-    EXPECT_TRUE(w->Obrazek->Stretch());
-    EXPECT_EQ(w->Obrazek->width(), box->viewport()->width());
+    EXPECT_TRUE(Obrazek()->Stretch());
+    EXPECT_EQ(Obrazek()->width(), box->viewport()->width());
     EXPECT_FALSE(box->HorizontalBarShown());
-    EXPECT_EQ(w->ShownLeft, 0);
+    EXPECT_EQ(w->View().ShownLeft, 0);
 
-    w->ActualSize = true;
-    w->LayoutPicture(w->Obrazek->Picture());
+    w->ImOnClick(Button("skutecny_prep"));  // actual size
+    ASSERT_TRUE(w->View().ActualSize);
     QCoreApplication::processEvents();
     EXPECT_TRUE(box->HorizontalBarShown());
     EXPECT_FALSE(box->VerticalBarShown());
-    EXPECT_EQ(w->Obrazek->size(), QSize(2000, 100));
-    w->ScrollBox1->SetScrollPos(300, 0);
-    EXPECT_EQ(w->Obrazek->x(), -300);  // the picture moves with the content
-    EXPECT_EQ(w->PaintBox1->geometry(), QRect(-300, 0, 2000, box->viewport()->height()));
+    EXPECT_EQ(Obrazek()->size(), QSize(2000, 100));
+    ScrollBox1()->SetScrollPos(300, 0);
+    EXPECT_EQ(Obrazek()->x(), -300);  // the picture moves with the content
+    EXPECT_EQ(PaintBox1()->geometry(), QRect(-300, 0, 2000, box->viewport()->height()));
 
-    w->ActualSize = false;
-    w->LayoutPicture(w->Obrazek->Picture());
+    w->ImOnClick(Button("skutecny_prep"));  // fitted again
+    ASSERT_FALSE(w->View().ActualSize);
     QCoreApplication::processEvents();
     EXPECT_FALSE(box->HorizontalBarShown());
     EXPECT_EQ(box->ScrollX(), 0);
-    EXPECT_EQ(w->Obrazek->x(), 0);
-    EXPECT_EQ(w->PaintBox1->x(), 0);
+    EXPECT_EQ(Obrazek()->x(), 0);
+    EXPECT_EQ(PaintBox1()->x(), 0);
 }
 
 TEST_F(BrowserWindow, ResizeAndSplitterReleaseLayOutAgain) {
     WriteJpeg(folder + "Brunety/Bruneta01.jpm", 1600, 1200);
     Select(2);
     const auto expected = [this] {
-        return browser::LayoutPictureRect(w->ScrollBox1->Measures(), 1600, 1200, false);
+        return browser::LayoutPictureRect(ScrollBox1()->Measures(), 1600, 1200, false);
     };
     w->resize(700, 500);
     QCoreApplication::processEvents();
     auto l = expected();
-    EXPECT_EQ(w->Obrazek->geometry(), QRect(l.left, l.top, l.width, l.height));
+    EXPECT_EQ(Obrazek()->geometry(), QRect(l.left, l.top, l.width, l.height));
 
     // Move the splitter as a drag would, then release.
-    w->Splitter1->setSizes({300, w->Splitter1->width() - 303});
+    Splitter1()->setSizes({300, Splitter1()->width() - 303});
     w->OnMovedSplit();
     l = expected();
-    EXPECT_EQ(w->Obrazek->geometry(), QRect(l.left, l.top, l.width, l.height));
-    EXPECT_EQ(w->SpareWidth, w->ScrollBox1->width() - l.width);
-    EXPECT_FALSE(w->SplitterMoving);
+    EXPECT_EQ(Obrazek()->geometry(), QRect(l.left, l.top, l.width, l.height));
+    EXPECT_EQ(w->View().SpareWidth, ScrollBox1()->width() - l.width);
+    EXPECT_FALSE(w->View().SplitterMoving);
 }
 
 TEST(PictureItem, DrawsFillIconTextAndSilverLines) {

@@ -5,9 +5,14 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "game/GameClock.h"
-#include "game/GameGeometry.h"
+#include "game_core/GameClock.h"
+#include "game_core/GameGeometry.h"
 #include "game/PuzzleStart.h"
+#include "game_core/RandomPick.h"
+#include "platform_core/Geometry.h"
+
+using namespace game;
+using plat::HoverHit;
 
 namespace {
 
@@ -183,6 +188,23 @@ TEST(PuzzleStartCheck, Decisions) {
             EXPECT_EQ(system.arguments, std::vector<int>{1}) << c.name;
         }
     }
+}
+
+TEST(RandomPicture, FirstAlbumInFiftyOneDrawsOfAHundred) {
+    struct Case {
+        uint32_t draw;
+        int node;
+    } cases[] = {{0, 1}, {50, 1}, {51, 2}, {99, 2}, {100, 1}, {150, 1}, {151, 2}};
+    for (const Case& c : cases) {
+        ScopedRandomSource scripted{Scripted({c.draw})};
+        EXPECT_EQ(RandomAlbumNode(), c.node) << c.draw;
+    }
+    ScopedRandomSource scripted{Scripted({23})};
+    plat::ResetRandomDrawCount();
+    EXPECT_EQ(RandomPictureIndex(0), 0);
+    EXPECT_EQ(plat::RandomDrawCount(), 0u) << "an empty album takes no draw";
+    EXPECT_EQ(RandomPictureIndex(9), 23 % 9);
+    EXPECT_EQ(plat::RandomDrawCount(), 1u);
 }
 
 TEST(PuzzleStartCheck, DesktopReportsTheNtFamilyAndLoadsNoMeter) {

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <memory>
 
+#include "Controls.h"
 #include "GameFixture.h"
+#include "game/BoardSurface.h"
 #include "game/Okno4.h"
 #include "game/PuzzleStart.h"
 #include "platform_desktop/Application.h"
@@ -37,7 +39,7 @@ protected:
     }
     // Layout point just inside a menu image.
     static QPoint MenuPoint(const TFormPuzzle& form, const TMenuImage* m) {
-        return m->pos() - QPoint(form.OffsetX, form.OffsetY) + QPoint(5, 5);
+        return m->pos() - QPoint(form.OffsetX(), form.OffsetY()) + QPoint(5, 5);
     }
 
     // Picks the top piece, drags it (dx, dy) off its home and releases it there.
@@ -45,13 +47,15 @@ protected:
         TPiece* piece = TPiece::Last();
         const QPoint grip = Centre(piece);
         form.PracObrOnMouseDown(Qt::LeftButton, grip.x(), grip.y());
-        ASSERT_EQ(form.Board->Dragged(), piece);
-        form.PracObrOnMove(form.Board->LastX() + piece->HomeX() + dx - piece->X(),
-                           form.Board->LastY() + piece->HomeY() + dy - piece->Y());
-        form.PracObrOnMouseUp(Qt::LeftButton, form.Board->LastX(), form.Board->LastY());
+        ASSERT_EQ(form.Board()->Dragged(), piece);
+        form.PracObrOnMove(form.Board()->LastX() + piece->HomeX() + dx - piece->X(),
+                           form.Board()->LastY() + piece->HomeY() + dy - piece->Y());
+        form.PracObrOnMouseUp(Qt::LeftButton, form.Board()->LastX(), form.Board()->LastY());
     }
 
     void SetUp() override { sounds.time = &host.clock; }
+    // The game's timers, on the test's clock.
+    const plat::Timer& Timer(const char* name) const { return *host.clock.Find(name); }
 
     FixtureFolder folder;
     FakeHost host{folder};
@@ -69,35 +73,35 @@ TEST_F(GameWindow, OpensWithThePictureAssembledAndTheClockReset) {
     auto form = Open();
     EXPECT_EQ(cursors.registered, (std::map<int, std::string>{{5, "HAND"}, {6, "GRABHAND"}}));
     // The offscreen screen is 800x800: the layout is centred below a 100-pixel band.
-    EXPECT_EQ(form->OffsetX, 0);
-    EXPECT_EQ(form->OffsetY, 100);
-    const QPoint offset(form->OffsetX, form->OffsetY);
-    EXPECT_EQ(form->PracObr->geometry(), QRect(offset, QSize(800, 600)));
-    EXPECT_EQ(form->cas->text(), "00:00:00");
-    EXPECT_EQ(form->cas->geometry(), QRect(offset + QPoint(57, 297), QSize(90, 28)));
-    EXPECT_TRUE(form->cas->font().italic());
-    EXPECT_EQ(form->cas->font().pixelSize(), 23);
-    EXPECT_FALSE(form->Timer1->IsActive());
-    EXPECT_FALSE(form->Timer2->IsActive());
-    EXPECT_TRUE(form->Timing.PreviewDisabled);
+    EXPECT_EQ(form->OffsetX(), 0);
+    EXPECT_EQ(form->OffsetY(), 100);
+    const QPoint offset(form->OffsetX(), form->OffsetY());
+    EXPECT_EQ(Control<TPracObr>(*form, "PracObr")->geometry(), QRect(offset, QSize(800, 600)));
+    EXPECT_EQ(Control<QLabel>(*form, "cas")->text(), "00:00:00");
+    EXPECT_EQ(Control<QLabel>(*form, "cas")->geometry(), QRect(offset + QPoint(57, 297), QSize(90, 28)));
+    EXPECT_TRUE(Control<QLabel>(*form, "cas")->font().italic());
+    EXPECT_EQ(Control<QLabel>(*form, "cas")->font().pixelSize(), 23);
+    EXPECT_FALSE(Timer("Timer1").IsActive());
+    EXPECT_FALSE(Timer("Timer2").IsActive());
+    EXPECT_TRUE(form->Timing().PreviewDisabled);
     struct Place {
         TMenuImage* image;
         QRect geometry;
-    } places[] = {{form->novy, {0, 0, 100, 40}},     {form->volby, {118, 45, 70, 30}},
-                  {form->zamichej, {52, 111, 100, 40}}, {form->ukaz, {37, 345, 110, 40}},
-                  {form->konec, {12, 454, 100, 40}}};
+    } places[] = {{Control<TMenuImage>(*form, "novy"), {0, 0, 100, 40}},     {Control<TMenuImage>(*form, "volby"), {118, 45, 70, 30}},
+                  {Control<TMenuImage>(*form, "zamichej"), {52, 111, 100, 40}}, {Control<TMenuImage>(*form, "ukaz"), {37, 345, 110, 40}},
+                  {Control<TMenuImage>(*form, "konec"), {12, 454, 100, 40}}};
     for (const Place& p : places) {
         EXPECT_EQ(p.image->geometry(), p.geometry.translated(offset));
         EXPECT_TRUE(p.image->isHidden());
     }
-    EXPECT_EQ(form->JPG.Width(), 400);
-    EXPECT_EQ(form->Columns, 8);
-    EXPECT_EQ(form->Rows, 6);
+    EXPECT_EQ(form->Picture().Width(), 400);
+    EXPECT_EQ(form->Columns(), 8);
+    EXPECT_EQ(form->Rows(), 6);
     EXPECT_TRUE(TPiece::AllFixed());
     // The board is drawn onto the surface: its area no longer shows the plain backdrop.
-    const plat::Rect frame = form->Board->PictureFrame().Offset(TFormPuzzle::BoardLeft, TFormPuzzle::BoardTop);
-    EXPECT_NE(form->PracObr->Picture().Pixel(frame.left + 5, frame.top + 5),
-              form->Board->CleanBoard().Pixel(frame.left - TFormPuzzle::BoardLeft + 5, frame.top - TFormPuzzle::BoardTop + 5));
+    const plat::Rect frame = form->Board()->PictureFrame().Offset(TFormPuzzle::BoardLeft, TFormPuzzle::BoardTop);
+    EXPECT_NE(Control<TPracObr>(*form, "PracObr")->Picture().Pixel(frame.left + 5, frame.top + 5),
+              form->Board()->CleanBoard().Pixel(frame.left - TFormPuzzle::BoardLeft + 5, frame.top - TFormPuzzle::BoardTop + 5));
 }
 
 TEST_F(GameWindow, PictureChoiceAndGrid) {
@@ -117,9 +121,9 @@ TEST_F(GameWindow, PictureChoiceAndGrid) {
     for (const Case& c : cases) {
         host.Select(c.album, c.pictures, c.pictures.isEmpty() ? -1 : 0);
         auto form = Open();
-        EXPECT_EQ(form->JPG.Width(), c.width) << c.name;
-        EXPECT_EQ(form->Columns, c.columns) << c.name;
-        EXPECT_EQ(form->Rows, c.rows) << c.name;
+        EXPECT_EQ(form->Picture().Width(), c.width) << c.name;
+        EXPECT_EQ(form->Columns(), c.columns) << c.name;
+        EXPECT_EQ(form->Rows(), c.rows) << c.name;
         int pieces = 0;
         for (TPiece* p = TPiece::First(); p; p = p->Next()) ++pieces;
         EXPECT_EQ(pieces, c.columns * c.rows) << c.name;
@@ -129,35 +133,35 @@ TEST_F(GameWindow, PictureChoiceAndGrid) {
 TEST_F(GameWindow, RightAfterOpeningAPressPicksNothing) {
     auto form = Open();
     const QPoint centre = Centre(TPiece::Last());
-    QTest::mousePress(form->PracObr, Qt::LeftButton, {}, centre);
-    EXPECT_EQ(form->Board->Dragged(), nullptr);
+    QTest::mousePress(Control<TPracObr>(*form, "PracObr"), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(form->Board()->Dragged(), nullptr);
     EXPECT_EQ(sounds.Count("PICK"), 0);
     EXPECT_FALSE(confinement.clip);
 }
 
 TEST_F(GameWindow, EveryMouseButtonActsLikeTheLeft) {
     auto form = Open();
-    form->ButOnClick(form->zamichej);
+    form->ButOnClick(Control<TMenuImage>(*form, "zamichej"));
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         TPiece* top = TPiece::Last();
         const int picks = sounds.Count("PICK");
-        QTest::mousePress(form->PracObr, button, {}, Centre(top));
-        EXPECT_EQ(form->Board->Dragged(), top) << button;
+        QTest::mousePress(Control<TPracObr>(*form, "PracObr"), button, {}, Centre(top));
+        EXPECT_EQ(form->Board()->Dragged(), top) << button;
         EXPECT_EQ(sounds.Count("PICK"), picks + 1) << button;
         EXPECT_TRUE(confinement.clip) << button;
-        QTest::mouseRelease(form->PracObr, button, {}, Centre(top));
-        EXPECT_EQ(form->Board->Dragged(), nullptr) << button;
+        QTest::mouseRelease(Control<TPracObr>(*form, "PracObr"), button, {}, Centre(top));
+        EXPECT_EQ(form->Board()->Dragged(), nullptr) << button;
         EXPECT_FALSE(confinement.clip) << button;
     }
 }
 
 TEST_F(GameWindow, DraggedPieceIsHeldInsideTheBoardAndSnapsHome) {
     auto form = Open();
-    form->ButOnClick(form->zamichej);
+    form->ButOnClick(Control<TMenuImage>(*form, "zamichej"));
     TPiece* piece = TPiece::Last();
     const QPoint grip = Centre(piece);
     form->PracObrOnMouseDown(Qt::LeftButton, grip.x(), grip.y());
-    ASSERT_EQ(form->Board->Dragged(), piece);
+    ASSERT_EQ(form->Board()->Dragged(), piece);
     form->PracObrOnMove(5000, 5000);
     EXPECT_EQ(piece->X(), TFormPuzzle::BoardWidth - piece->Width() - 1);
     EXPECT_EQ(piece->Y(), TFormPuzzle::BoardHeight - piece->Height() - 1);
@@ -177,13 +181,13 @@ TEST_F(GameWindow, DraggedPieceIsHeldInsideTheBoardAndSnapsHome) {
 TEST_F(GameWindow, FixingTheLastPieceStopsTheClockAndApplaudsHalfASecondLater) {
     host.gridSize = 1;
     auto form = Open();
-    form->ButOnClick(form->zamichej);
-    EXPECT_TRUE(form->Timer1->IsActive());
+    form->ButOnClick(Control<TMenuImage>(*form, "zamichej"));
+    EXPECT_TRUE(Timer("Timer1").IsActive());
     for (int i = 0; i < 5; ++i) form->OnTimer();
     DragNearHome(*form, 0, 0);
-    EXPECT_FALSE(form->Timer1->IsActive());
-    EXPECT_EQ(form->cas->text(), "00:00:05");
-    EXPECT_TRUE(form->Timing.PreviewDisabled);
+    EXPECT_FALSE(Timer("Timer1").IsActive());
+    EXPECT_EQ(Control<QLabel>(*form, "cas")->text(), "00:00:05");
+    EXPECT_TRUE(form->Timing().PreviewDisabled);
     ASSERT_GE(sounds.events.size(), 2u);
     const auto& applause = sounds.events.back();
     const auto& drop = sounds.events[sounds.events.size() - 2];
@@ -193,10 +197,10 @@ TEST_F(GameWindow, FixingTheLastPieceStopsTheClockAndApplaudsHalfASecondLater) {
     EXPECT_EQ(host.clock.Pauses(), std::vector<int>{500}) << "the window handles nothing meanwhile";
 
     // A new deal leaves the won time up until its first tick.
-    form->ButOnClick(form->zamichej);
-    EXPECT_EQ(form->cas->text(), "00:00:05");
+    form->ButOnClick(Control<TMenuImage>(*form, "zamichej"));
+    EXPECT_EQ(Control<QLabel>(*form, "cas")->text(), "00:00:05");
     form->OnTimer();
-    EXPECT_EQ(form->cas->text(), "00:00:01");
+    EXPECT_EQ(Control<QLabel>(*form, "cas")->text(), "00:00:01");
 }
 
 TEST_F(GameWindow, PreviewIgnoresInputAndEndsByTimerOrPress) {
@@ -206,37 +210,37 @@ TEST_F(GameWindow, PreviewIgnoresInputAndEndsByTimerOrPress) {
     } enders[] = {
         {"timer", [](TFormPuzzle& f) { f.OnTim2(); }},
         {"press", [](TFormPuzzle& f) {
-             QTest::mousePress(f.PracObr, Qt::RightButton, {}, Centre(TPiece::Last()));
-             EXPECT_EQ(f.Board->Dragged(), nullptr);
-             QTest::mouseRelease(f.PracObr, Qt::RightButton, {}, Centre(TPiece::Last()));
+             QTest::mousePress(Control<TPracObr>(f, "PracObr"), Qt::RightButton, {}, Centre(TPiece::Last()));
+             EXPECT_EQ(f.Board()->Dragged(), nullptr);
+             QTest::mouseRelease(Control<TPracObr>(f, "PracObr"), Qt::RightButton, {}, Centre(TPiece::Last()));
          }},
     };
     for (const Ender& e : enders) {
         auto form = Open();
-        form->ButOnClick(form->zamichej);
+        form->ButOnClick(Control<TMenuImage>(*form, "zamichej"));
         sounds.events.clear();
         cursors.sets.clear();
-        form->ButOnClick(form->ukaz);
+        form->ButOnClick(Control<TMenuImage>(*form, "ukaz"));
         EXPECT_EQ(sounds.Names(), std::vector<std::string>{"CLICK"}) << e.name;
         EXPECT_EQ(cursors.sets, (std::vector<int>{plat::crHourGlass, plat::crNo})) << e.name;
-        EXPECT_TRUE(form->Timer2->IsActive()) << e.name;
-        EXPECT_EQ(form->Timer1->Interval(), 100) << e.name;
-        EXPECT_TRUE(form->ukaz->isHidden()) << e.name;
+        EXPECT_TRUE(Timer("Timer2").IsActive()) << e.name;
+        EXPECT_EQ(Timer("Timer1").Interval(), 100) << e.name;
+        EXPECT_TRUE(Control<TMenuImage>(*form, "ukaz")->isHidden()) << e.name;
 
         // Moves and releases do nothing meanwhile; no menu item lights.
-        form->PracObrOnMove(MenuPoint(*form, form->novy).x(), MenuPoint(*form, form->novy).y());
+        form->PracObrOnMove(MenuPoint(*form, Control<TMenuImage>(*form, "novy")).x(), MenuPoint(*form, Control<TMenuImage>(*form, "novy")).y());
         form->PracObrOnMouseUp(Qt::LeftButton, 400, 300);
-        EXPECT_TRUE(form->novy->isHidden()) << e.name;
+        EXPECT_TRUE(Control<TMenuImage>(*form, "novy")->isHidden()) << e.name;
         EXPECT_EQ(sounds.Count("OVER"), 0) << e.name;
 
         cursors.sets.clear();
         e.end(*form);
-        EXPECT_FALSE(form->Timer2->IsActive()) << e.name;
-        EXPECT_EQ(form->Timer1->Interval(), 1000) << e.name;
-        EXPECT_TRUE(form->Timer1->IsActive()) << e.name;
-        EXPECT_FALSE(form->Timing.PreviewDisabled) << e.name;
+        EXPECT_FALSE(Timer("Timer2").IsActive()) << e.name;
+        EXPECT_EQ(Timer("Timer1").Interval(), 1000) << e.name;
+        EXPECT_TRUE(Timer("Timer1").IsActive()) << e.name;
+        EXPECT_FALSE(form->Timing().PreviewDisabled) << e.name;
         EXPECT_EQ(cursors.sets, (std::vector<int>{plat::crHourGlass, plat::crDefault})) << e.name;
-        EXPECT_EQ(form->Board->Dragged(), nullptr) << e.name;
+        EXPECT_EQ(form->Board()->Dragged(), nullptr) << e.name;
         EXPECT_EQ(sounds.Count("PICK"), 0) << e.name;
     }
 }
@@ -244,29 +248,29 @@ TEST_F(GameWindow, PreviewIgnoresInputAndEndsByTimerOrPress) {
 TEST_F(GameWindow, PreviewItemLightsOnlyWhileOffered) {
     host.gridSize = 1;
     auto form = Open();
-    const QPoint preview = MenuPoint(*form, form->ukaz);
+    const QPoint preview = MenuPoint(*form, Control<TMenuImage>(*form, "ukaz"));
     auto lightsUp = [&] {
         form->PracObrOnMove(400, 300);
         form->PracObrOnMove(preview.x(), preview.y());
-        return !form->ukaz->isHidden();
+        return !Control<TMenuImage>(*form, "ukaz")->isHidden();
     };
     EXPECT_FALSE(lightsUp()) << "before the first deal";
     EXPECT_EQ(cursors.current, plat::crDefault) << "left of the board nothing lit: default cursor";
-    form->ButOnClick(form->zamichej);
+    form->ButOnClick(Control<TMenuImage>(*form, "zamichej"));
     EXPECT_TRUE(lightsUp()) << "after a deal";
-    form->ButOnClick(form->ukaz);
+    form->ButOnClick(Control<TMenuImage>(*form, "ukaz"));
     form->OnTim2();
     EXPECT_TRUE(lightsUp()) << "after a preview";
     DragNearHome(*form, 0, 0);
     EXPECT_FALSE(lightsUp()) << "after a win";
-    form->ButOnClick(form->zamichej);
-    form->ButOnClick(form->novy);
+    form->ButOnClick(Control<TMenuImage>(*form, "zamichej"));
+    form->ButOnClick(Control<TMenuImage>(*form, "novy"));
     EXPECT_FALSE(lightsUp()) << "after new game";
 }
 
 TEST_F(GameWindow, HoverTestIsStrictAtTheImageEdges) {
     auto form = Open();
-    const QRect r = form->zamichej->geometry().translated(-form->OffsetX, -form->OffsetY);
+    const QRect r = Control<TMenuImage>(*form, "zamichej")->geometry().translated(-form->OffsetX(), -form->OffsetY());
     struct Case {
         int x, y;
         bool lit;
@@ -274,10 +278,10 @@ TEST_F(GameWindow, HoverTestIsStrictAtTheImageEdges) {
                  {r.left() + r.width(), r.top() + 5, false}, {r.left() + 5, r.top(), false},
                  {r.left() + 5, r.top() + 1, true}};
     for (const Case& c : cases) {
-        form->zamichej->hide();
+        Control<TMenuImage>(*form, "zamichej")->hide();
         const int overs = sounds.Count("OVER");
         form->PracObrOnMove(c.x, c.y);
-        EXPECT_EQ(!form->zamichej->isHidden(), c.lit) << c.x << "," << c.y;
+        EXPECT_EQ(!Control<TMenuImage>(*form, "zamichej")->isHidden(), c.lit) << c.x << "," << c.y;
         EXPECT_EQ(sounds.Count("OVER"), overs + (c.lit ? 1 : 0));
         if (c.lit) {
             EXPECT_EQ(cursors.current, plat::crHandPoint);
@@ -292,15 +296,15 @@ TEST_F(GameWindow, MenuImageLightsOncePerEntryAndTakesTheClick) {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     QWindow* window = form->windowHandle();
-    const QPoint inside = form->novy->pos() + QPoint(5, 5);
+    const QPoint inside = Control<TMenuImage>(*form, "novy")->pos() + QPoint(5, 5);
     QTest::mouseMove(window, QPoint(400, 300));
     QTest::mouseMove(window, inside);
     QTest::mouseMove(window, inside + QPoint(20, 10));
     QTest::mouseMove(window, inside + QPoint(30, 12));
-    EXPECT_TRUE(form->novy->isVisible());
+    EXPECT_TRUE(Control<TMenuImage>(*form, "novy")->isVisible());
     EXPECT_EQ(sounds.Count("OVER"), 1);
     QTest::mouseMove(window, QPoint(400, 300));
-    EXPECT_FALSE(form->novy->isVisible());
+    EXPECT_FALSE(Control<TMenuImage>(*form, "novy")->isVisible());
     QTest::mouseMove(window, inside);
     EXPECT_EQ(sounds.Count("OVER"), 2);
 
@@ -318,19 +322,19 @@ TEST_F(GameWindow, MenuImageLightsOncePerEntryAndTakesTheClick) {
 
 TEST_F(GameWindow, NewGamePlaysTheBrowsersRandomPictureAssembled) {
     auto form = Open();
-    form->ButOnClick(form->zamichej);
+    form->ButOnClick(Control<TMenuImage>(*form, "zamichej"));
     for (int i = 0; i < 3; ++i) form->OnTimer();
     cursors.sets.clear();
     const int releases = confinement.releases;
-    form->ButOnClick(form->novy);
+    form->ButOnClick(Control<TMenuImage>(*form, "novy"));
     EXPECT_EQ(host.randomPicks, 1);
-    EXPECT_EQ(form->JPG.Width(), 240);
-    EXPECT_EQ(form->Columns, 8);
-    EXPECT_EQ(form->Rows, 8);
+    EXPECT_EQ(form->Picture().Width(), 240);
+    EXPECT_EQ(form->Columns(), 8);
+    EXPECT_EQ(form->Rows(), 8);
     EXPECT_TRUE(TPiece::AllFixed());
-    EXPECT_EQ(form->cas->text(), "00:00:00");
-    EXPECT_FALSE(form->Timer1->IsActive());
-    EXPECT_TRUE(form->Timing.PreviewDisabled);
+    EXPECT_EQ(Control<QLabel>(*form, "cas")->text(), "00:00:00");
+    EXPECT_FALSE(Timer("Timer1").IsActive());
+    EXPECT_TRUE(form->Timing().PreviewDisabled);
     EXPECT_EQ(cursors.sets.front(), plat::crHourGlass);
     EXPECT_EQ(cursors.sets.back(), plat::crHandPoint);
     EXPECT_EQ(confinement.releases, releases + 1) << "a new board releases the pointer";
@@ -339,13 +343,13 @@ TEST_F(GameWindow, NewGamePlaysTheBrowsersRandomPictureAssembled) {
 TEST_F(GameWindow, OptionsAndEnd) {
     auto form = Open();
     form->show();
-    form->ButOnClick(form->zamichej);
-    form->ButOnClick(form->volby);
+    form->ButOnClick(Control<TMenuImage>(*form, "zamichej"));
+    form->ButOnClick(Control<TMenuImage>(*form, "volby"));
     EXPECT_EQ(host.promotions, 1);
-    EXPECT_TRUE(form->Timer1->IsActive()) << "the clock runs on under the promotional screen";
-    form->ButOnClick(form->konec);
+    EXPECT_TRUE(Timer("Timer1").IsActive()) << "the clock runs on under the promotional screen";
+    form->ButOnClick(Control<TMenuImage>(*form, "konec"));
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->Board, nullptr);
+    EXPECT_EQ(form->Board(), nullptr);
     EXPECT_EQ(TPiece::First(), nullptr);
     EXPECT_EQ(sounds.Count("CLICK"), 3);
 }
@@ -374,16 +378,16 @@ TEST_F(GameWindow, BrokenFileMeansNoWindow) {
 TEST_F(GameWindow, BrokenPictureInNewGameKeepsTheCurrentGame) {
     host.Select("Blondyny", {"Blondyna01.jpm", "Blondyna02.jpm"}, 1);
     auto form = Open();
-    form->ButOnClick(form->zamichej);
+    form->ButOnClick(Control<TMenuImage>(*form, "zamichej"));
     form->OnTimer();
-    const TPuzzle* board = form->Board.get();
+    const TPuzzle* board = form->Board();
     folder.WriteGarbage("Brunety/Bruneta01.jpm");
-    EXPECT_THROW(form->ButOnClick(form->novy), plat::Error);
-    EXPECT_EQ(form->Board.get(), board);
+    EXPECT_THROW(form->ButOnClick(Control<TMenuImage>(*form, "novy")), plat::Error);
+    EXPECT_EQ(form->Board(), board);
     EXPECT_FALSE(TPiece::AllFixed());
-    EXPECT_TRUE(form->Timer1->IsActive());
-    EXPECT_EQ(form->cas->text(), "00:00:01");
-    EXPECT_FALSE(form->Timing.PreviewDisabled);
+    EXPECT_TRUE(Timer("Timer1").IsActive());
+    EXPECT_EQ(Control<QLabel>(*form, "cas")->text(), "00:00:01");
+    EXPECT_FALSE(form->Timing().PreviewDisabled);
     // The browser goes back to the picture being played.
     EXPECT_EQ(host.restores, 1);
     EXPECT_EQ(host.AlbumFolder(), folder.Path() + "Blondyny/");
@@ -405,57 +409,57 @@ TEST_F(GameWindow, OutOfMemoryInANewGameIsReportedAndTheGameGoesOn) {
         EXPECT_TRUE(image->isVisible());
         QTest::mouseClick(window, Qt::LeftButton, {}, inside);
     };
-    click(form->zamichej);
+    click(Control<TMenuImage>(*form, "zamichej"));
 
     const AllocationFault previous = SetAllocationFault([] { return true; });
-    click(form->novy);
+    click(Control<TMenuImage>(*form, "novy"));
     SetAllocationFault(previous);
     ASSERT_EQ(messages.boxes.size(), 1u);
     EXPECT_EQ(messages.boxes[0].text, QString::fromUtf8(plat::kOutOfMemoryText));
     EXPECT_EQ(messages.boxes[0].caption, "Chyba");
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(cursors.current, plat::crHandPoint) << "no hourglass left over the lit image";
-    EXPECT_EQ(form->Board, nullptr);
+    EXPECT_EQ(form->Board(), nullptr);
     EXPECT_EQ(TPiece::First(), nullptr);
     const QRect board(TFormPuzzle::BoardLeft, TFormPuzzle::BoardTop, TFormPuzzle::BoardWidth, TFormPuzzle::BoardHeight);
     const plat::Bitmap backdrop = plat::LoadPictureFile(folder.File("data/Puzz800.jpm"));
-    EXPECT_EQ(form->PracObr->Picture().Image().copy(board), backdrop.Image().copy(board)) << "the bare board";
-    EXPECT_EQ(form->cas->text(), "00:00:00");
+    EXPECT_EQ(Control<TPracObr>(*form, "PracObr")->Picture().Image().copy(board), backdrop.Image().copy(board)) << "the bare board";
+    EXPECT_EQ(Control<QLabel>(*form, "cas")->text(), "00:00:00");
 
-    click(form->zamichej);
-    form->ButOnClick(form->ukaz);
+    click(Control<TMenuImage>(*form, "zamichej"));
+    form->ButOnClick(Control<TMenuImage>(*form, "ukaz"));
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(400, 300));
-    EXPECT_FALSE(form->Timer1->IsActive());
-    EXPECT_FALSE(form->Timer2->IsActive());
+    EXPECT_FALSE(Timer("Timer1").IsActive());
+    EXPECT_FALSE(Timer("Timer2").IsActive());
 
-    click(form->novy);
-    ASSERT_NE(form->Board, nullptr);
-    EXPECT_EQ(form->JPG.Width(), 240);
+    click(Control<TMenuImage>(*form, "novy"));
+    ASSERT_NE(form->Board(), nullptr);
+    EXPECT_EQ(form->Picture().Width(), 240);
     EXPECT_EQ(messages.boxes.size(), 1u);
 }
 
 TEST_F(GameWindow, EndToEndReportAfterEachDeal) {
     auto form = Open();
     testing::internal::CaptureStdout();
-    form->ButOnClick(form->zamichej);
+    form->ButOnClick(Control<TMenuImage>(*form, "zamichej"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "silent unless asked for";
 
     qputenv("PROHLIZEC_E2E", "1");
     testing::internal::CaptureStdout();
-    form->ButOnClick(form->zamichej);
+    form->ButOnClick(Control<TMenuImage>(*form, "zamichej"));
     const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
     qunsetenv("PROHLIZEC_E2E");
 
     const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), form->Columns * form->Rows);
+    ASSERT_EQ(lines.size(), form->Columns() * form->Rows());
     static const QRegularExpression format(
         R"(^piece (\d+) home (-?\d+) (-?\d+) at (-?\d+) (-?\d+) size (\d+) (\d+)(?: grip (\d+) (\d+))?$)");
     int i = 0;
     for (const TPiece* p = TPiece::First(); p; p = p->Next(), ++i) {
         const auto m = format.match(lines[i]);
         ASSERT_TRUE(m.hasMatch()) << lines[i].toStdString();
-        const int left = form->OffsetX + TFormPuzzle::BoardLeft;
-        const int top = form->OffsetY + TFormPuzzle::BoardTop;
+        const int left = form->OffsetX() + TFormPuzzle::BoardLeft;
+        const int top = form->OffsetY() + TFormPuzzle::BoardTop;
         const int values[] = {i, left + p->HomeX(), top + p->HomeY(), left + p->X(), top + p->Y(), p->Width(), p->Height()};
         for (int k = 0; k < 7; ++k) EXPECT_EQ(m.captured(k + 1).toInt(), values[k]) << lines[i].toStdString();
         // Pressing at the grip point (the rectangle's centre when none is given) grabs the piece.
@@ -508,7 +512,7 @@ TEST_F(GameWindow, StartShowsTheGameModallyUntilItEnds) {
     QTimer::singleShot(0, [&] {
         ASSERT_NE(FormPuzzle, nullptr);
         shownModally = FormPuzzle->isModal() && FormPuzzle->isVisible();
-        FormPuzzle->ButOnClick(FormPuzzle->konec);
+        FormPuzzle->ButOnClick(Control<TMenuImage>(*FormPuzzle, "konec"));
     });
     PuzzleStart(host);
     EXPECT_TRUE(shownModally);

@@ -3,7 +3,9 @@
 #include <QPainter>
 #include <vector>
 
-#include "browser/Tiling.h"
+#include "browser_core/Tiling.h"
+
+using namespace browser;
 
 using plat::Bitmap;
 using plat::Color;
@@ -159,19 +161,19 @@ BackgroundState NotReady() {
     return s;
 }
 
-class PaintBackgroundPixels : public ::testing::TestWithParam<ViewCase> {};
+class TileBackgroundPixels : public ::testing::TestWithParam<ViewCase> {};
 
-TEST_P(PaintBackgroundPixels, TilesEverythingButThePicture) {
+TEST_P(TileBackgroundPixels, TilesEverythingButThePicture) {
     const ViewCase c = GetParam();
     Canvas canvas(600, 400);
-    PaintBackground(canvas.out, canvas.texture, canvas.tile, c.state);
+    TileBackground(canvas.out, canvas.texture, canvas.tile, c.state);
     EXPECT_TRUE(PaintedExactly(canvas.target, [&](int x, int y) {
         return c.painted && !c.picture.Contains(x, y);
     })) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Views, PaintBackgroundPixels,
+    Views, TileBackgroundPixels,
     ::testing::Values(
         ViewCase{"centred, free on all sides", View(150, 100, 300, 200, true, true),
                  Rect::FromSize(150, 100, 300, 200), true},
@@ -187,17 +189,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The painter target is what the view uses on screen: same pixels as the bitmap target,
 // clipped at the paint box's edges.
-TEST(PaintBackground, PainterTargetMatchesBitmapTarget) {
+TEST(TileBackground, PainterTargetMatchesBitmapTarget) {
     const BackgroundState state = View(130, 70, 333, 190, true, true);
     Canvas viaBitmap(600, 400);
-    PaintBackground(viaBitmap.out, viaBitmap.texture, viaBitmap.tile, state);
+    TileBackground(viaBitmap.out, viaBitmap.texture, viaBitmap.tile, state);
 
     QImage viaPainter(600, 400, QImage::Format_RGB32);
     viaPainter.fill(kUntouched);
     {
         QPainter p(&viaPainter);
         PainterTileTarget painterOut(p, 600, 400);
-        PaintBackground(painterOut, viaBitmap.texture, viaBitmap.tile, state);
+        TileBackground(painterOut, viaBitmap.texture, viaBitmap.tile, state);
     }
     EXPECT_EQ(viaPainter, viaBitmap.target.Image());
 }

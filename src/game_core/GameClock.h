@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace game {
+
 // The game clock and the preview as plain state: what the window's two timers, its clock
 // label and its preview flag must be after each event. The window applies it to the real
 // timers, so every transition is testable without a widget or an event loop.
@@ -49,3 +51,5 @@ public:
     void ResetForNewGame();
     void ShowNewGame();
 };
+
+}  // namespace game

@@ -1,10 +1,12 @@
-#include "browser/Tiling.h"
+#include "browser_core/Tiling.h"
 
 #include <QPainter>
 
 using plat::Bitmap;
 using plat::Rect;
 using plat::RasterOp;
+
+namespace browser {
 
 void BitmapTileTarget::CopyTile(const Rect& dst, const Bitmap& tile, int srcX, int srcY) {
     bitmap_.Copy(dst, tile, srcX, srcY, RasterOp::SrcCopy);
@@ -86,7 +88,7 @@ void TileArea(TileTarget& target, const Bitmap& texture, Bitmap& shiftedTile, in
     }
 }
 
-void PaintBackground(TileTarget& target, const Bitmap& texture, Bitmap& shiftedTile,
+void TileBackground(TileTarget& target, const Bitmap& texture, Bitmap& shiftedTile,
                      const BackgroundState& s) {
     if (!s.pictureReady) return;
     auto tile = [&](int x, int y, int w, int h) { TileArea(target, texture, shiftedTile, x, y, w, h); };
@@ -101,3 +103,5 @@ void PaintBackground(TileTarget& target, const Bitmap& texture, Bitmap& shiftedT
     if (s.spareWidth > 0) tile(0, 0, s.shownLeft, s.paintBoxHeight);
     if (s.spareHeight > 0) tile(0, 0, s.paintBoxWidth, s.shownTop);
 }
+
+}  // namespace browser

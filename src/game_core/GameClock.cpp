@@ -1,6 +1,8 @@
-#include "GameClock.h"
+#include "game_core/GameClock.h"
 
 #include <cstdio>
+
+namespace game {
 
 bool AdvanceClock(ClockCounters& c) {
     if (++c.Seconds > 59) {
@@ -59,3 +61,5 @@ void GameTiming::ResetForNewGame() {
 }
 
 void GameTiming::ShowNewGame() { PreviewDisabled = true; }
+
+}  // namespace game

@@ -1,6 +1,8 @@
-#include "StartCheck.h"
+#include "game_core/StartCheck.h"
 
 #include "platform_core/SystemInfo.h"
+
+namespace game {
 
 namespace {
 
@@ -24,3 +26,5 @@ StartRefusal CheckPuzzleStart(int screenWidth, const QString& programFolder,
     library.reset();  // unloaded before anything is shown
     return percent < kMinFreeResources ? StartRefusal::LowResources : StartRefusal::None;
 }
+
+}  // namespace game

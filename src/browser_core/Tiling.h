@@ -7,6 +7,8 @@
 
 class QPainter;
 
+namespace browser {
+
 // Where the tiles go. Coordinates are the paint box's; whatever falls outside the target is
 // clipped away.
 class TileTarget {
@@ -69,5 +71,7 @@ struct BackgroundState {
 
 // Tiles the strips of the view that the picture leaves free (the whole paint box when the list
 // is empty); never the area under the picture. Does nothing until a picture is ready.
-void PaintBackground(TileTarget& target, const plat::Bitmap& texture, plat::Bitmap& shiftedTile,
+void TileBackground(TileTarget& target, const plat::Bitmap& texture, plat::Bitmap& shiftedTile,
                      const BackgroundState& state);
+
+}  // namespace browser

@@ -1,4 +1,4 @@
-#include "Catalogue.h"
+#include "browser_core/Catalogue.h"
 
 #include <QStringList>
 

@@ -5,6 +5,8 @@ namespace plat {
 class SystemInfo;
 }
 
+namespace game {
+
 // Why the puzzle may not start.
 enum class StartRefusal {
     None,
@@ -17,3 +19,5 @@ enum class StartRefusal {
 // resource meter library loads (from ProgramFolder + "data" first).
 StartRefusal CheckPuzzleStart(int screenWidth, const QString& programFolder,
                               plat::SystemInfo& system);
+
+}  // namespace game

@@ -1,14 +1,14 @@
-#include "GameGeometry.h"
+#include "game_core/GameGeometry.h"
 
 #include <algorithm>
 #include <cstdint>
 
-LayoutOffset CentreLayout(int screenWidth, int screenHeight) {
-    return {(screenWidth - kLayoutWidth) / 2, (screenHeight - kLayoutHeight) / 2};
-}
+#include "platform_core/Geometry.h"
 
-bool HoverHit(int left, int top, int width, int height, int x, int y) {
-    return left < x && x < left + width && top < y && y < top + height;
+namespace game {
+
+LayoutOffset CentreLayout(int screenWidth, int screenHeight) {
+    return {plat::Centred(screenWidth, kLayoutWidth), plat::Centred(screenHeight, kLayoutHeight)};
 }
 
 Grid PuzzleGrid(int width, int height, int gridSize) {
@@ -18,3 +18,5 @@ Grid PuzzleGrid(int width, int height, int gridSize) {
     if (width > height) return {clamp(gridSize), clamp(int64_t(gridSize) * height / width)};
     return {clamp(int64_t(gridSize) * width / height), clamp(gridSize)};
 }
+
+}  // namespace game

@@ -1,4 +1,6 @@
-#include "BrowserGeometry.h"
+#include "browser_core/BrowserGeometry.h"
+
+#include "platform_core/Geometry.h"
 
 namespace browser {
 
@@ -6,8 +8,8 @@ WindowPlacement MainWindowPlacement(int screenWidth, int screenHeight) {
     WindowPlacement p;
     p.height = screenHeight * 9 / 10;
     p.width = screenWidth * 9 / 10;
-    p.top = (screenHeight - p.height) / 2;
-    p.left = (screenWidth - p.width) / 2;
+    p.top = plat::Centred(screenHeight, p.height);
+    p.left = plat::Centred(screenWidth, p.width);
     p.treeHeight = (p.height - 100) / 2;
     return p;
 }

@@ -1,0 +1,149 @@
+// The browser window's chrome: the title-bar buttons and their commands, dragging the window by
+// its panels and picture, the web link.
+#include <QLabel>
+#include <QTreeWidget>
+#include <QWindow>
+
+#include "browser/ImageButton.h"
+#include "browser/Okno1.h"
+#include "browser/Panel.h"
+#include "browser/PictureList.h"
+#include "browser/PictureView.h"
+#include "game/PuzzleStart.h"
+#include "platform_core/Services.h"
+#include "shared/PromoLinks.h"
+
+void THlavni::BuildChrome() {
+    for (const browser::TitleButtonDesign& design : browser::kTitleButtons) {
+        auto* button = new browser::TImageButton(Panel1, design);
+        button->OnMouseMove = [this](browser::TImageButton* b) { ImMouseMove(b); };
+        button->OnMouseDown = [this](browser::TImageButton* b) { ImMouseDown(b); };
+        button->OnClick = [this](browser::TImageButton* b) { ImOnClick(b); };
+        titleButtons_.push_back(button);
+    }
+
+    Label1 = new QLabel(QString::fromLatin1(shared::kMakerAddress), dole);
+    QFont linkFont = Label1->font();
+    linkFont.setUnderline(true);
+    Label1->setFont(linkFont);
+    QPalette linkPalette = Label1->palette();
+    linkPalette.setColor(QPalette::WindowText, Qt::blue);
+    Label1->setPalette(linkPalette);
+    Label1->setCursor(Qt::PointingHandCursor);
+    Label1->adjustSize();
+    // The labels keep the presses on them: none reaches the status panel's drag handler.
+    for (QLabel* label : {poradi, Label1}) label->setAttribute(Qt::WA_NoMousePropagation);
+
+    for (QWidget* surface : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(dole),
+                             static_cast<QWidget*>(PaintBox1), static_cast<QWidget*>(Obrazek),
+                             TreeView1->viewport()}) {
+        // Their pointer events reach eventFilter through the application-wide filter.
+        surface->setMouseTracking(true);
+    }
+    Obrazky->OnDoubleClick = [this] { ObrazkyDblClick(); };
+}
+
+void THlavni::PlaceChrome() {
+    for (browser::TImageButton* button : titleButtons_) button->Place(Panel1->width());
+    // Anchored to the bottom right of the status panel.
+    Label1->move(dole->width() - Label1->width() - 8, dole->height() - Label1->height() - 8);
+}
+
+browser::TImageButton* THlavni::Button(browser::TitleButton id) const { return titleButtons_[size_t(id)]; }
+
+void THlavni::DrawButtons(const std::vector<browser::TitleButtons::Draw>& draws) {
+    for (const auto& draw : draws) Button(draw.button)->DrawImage(draw.image);
+}
+
+void THlavni::FMouseDown(int x, int y) {
+    if (isMaximized() || isMinimized()) return;
+    view_.Dragging = true;
+    view_.DragStartX = x;
+    view_.DragStartY = y;
+    // The window system moves the window from the press point on where it can (on Wayland
+    // nothing else moves it); the drag is then its own, and the moves below never see it.
+    if (QWindow* native = windowHandle(); native && native->startSystemMove()) view_.Dragging = false;
+}
+
+void THlavni::FMouseMove(int x, int y) {
+    if (view_.Dragging) {
+        // The pressed control keeps the pointer, so x and y stay in its coordinates.
+        const QPoint at = pos();
+        move(at.x() + x - view_.DragStartX, at.y() + y - view_.DragStartY);
+    } else {
+        ResetButtonImages();
+    }
+}
+
+void THlavni::FMouseUp() { view_.Dragging = false; }
+
+void THlavni::ResetButtonImages() { DrawButtons(buttons_.Reset(isMaximized())); }
+
+void THlavni::ImMouseMove(browser::TImageButton* sender) { DrawButtons(buttons_.Hover(sender->Id(), isMaximized())); }
+
+void THlavni::ImMouseDown(browser::TImageButton* sender) { DrawButtons(buttons_.Press(sender->Id())); }
+
+void THlavni::ImOnClick(browser::TImageButton* sender) {
+    using browser::TitleButton;
+    switch (sender->Id()) {
+        case TitleButton::help:
+        case TitleButton::cela:
+            ShowPromotionalScreen();
+            break;
+        case TitleButton::exit:
+            close();
+            break;
+        case TitleButton::minimize:
+            showMinimized();
+            break;
+        case TitleButton::maximize:
+            if (isMinimized()) return;
+            if (isMaximized()) {
+                sender->DrawImage(browser::NormalImage(TitleButton::maximize, false));
+                showNormal();
+                sender->setToolTip(QStringLiteral("Maximalizovat"));
+            } else {
+                sender->DrawImage(browser::NormalImage(TitleButton::maximize, true));
+                showMaximized();
+                sender->setToolTip(QStringLiteral("Obnovit"));
+            }
+            break;
+        case TitleButton::puzzle:
+            PuzzleCommand();
+            break;
+        case TitleButton::skutecny_prep:
+            view_.ActualSize = !view_.ActualSize;
+            // The hint names what the next click does.
+            sender->setToolTip(view_.ActualSize ? QStringLiteral("Zarovnat do okna") : QString::fromUtf8("Skutečný rozměr"));
+            LayoutPicture(Obrazek->Picture());
+            Obrazky->setFocus();
+            repaint();
+            break;
+        case TitleButton::vpred:
+        case TitleButton::zpet: {
+            state_.Select(Obrazky->currentRow());
+            const bool moved = sender->Id() == TitleButton::vpred ? state_.Next() : state_.Previous();
+            if (moved) {
+                Obrazky->setCurrentRow(state_.Selected());
+                LoadPicture();
+            }
+            break;
+        }
+    }
+}
+
+void THlavni::Label1Click() { plat::ShellService::Get().OpenUrl(QString::fromLatin1(shared::kMakerAddress)); }
+
+void THlavni::ObrazkyDblClick() { ShowPromotionalScreen(); }
+
+void THlavni::PuzzleCommand() {
+    if (!PuzzleStart(*this)) return;  // refused: the browser stays as it was
+    AfterPuzzle();
+}
+
+void THlavni::AfterPuzzle() {
+    // The game's new-game command may have chosen another album and picture.
+    if (QTreeWidgetItem* node = TreeView1->currentItem()) SelectTreeNodeQuietly(node, true);
+    LoadPicture();
+    plat::CursorService::Get().SetCursor(plat::crDefault);
+}

@@ -1,0 +1,113 @@
+// The browser window's hooks: pointer events of the controls that drag the window, the
+// application-wide key handling, resizing, the splitter, closing.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+#include "browser/Okno1.h"
+#include "browser/Panel.h"
+#include "browser/PictureList.h"
+#include "browser/PictureView.h"
+#include "browser_core/KeyPolicy.h"
+
+void THlavni::OnClose() {
+    view_.Closing = true;
+    view_.PictureReady = false;
+    texture_ = plat::Bitmap();
+    shiftedTile_ = plat::Bitmap();
+}
+
+void THlavni::closeEvent(QCloseEvent* event) {
+    OnClose();
+    event->accept();
+}
+
+bool THlavni::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Label1 && event->type() == QEvent::MouseButtonRelease) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton && Label1->rect().contains(me->position().toPoint())) Label1Click();
+    }
+    // Pointer events of the controls that drag the window (the tree only resets the buttons).
+    const bool dragSurface = watched == Panel1 || watched == dole || watched == PaintBox1 || watched == Obrazek;
+    if (dragSurface || watched == TreeView1->viewport()) {
+        // Only mouse events may be viewed as such: the same controls receive every other kind.
+        const auto mousePos = [event] {
+            const QPointF p = static_cast<QMouseEvent*>(event)->position();
+            return QPoint(int(p.x()), int(p.y()));
+        };
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+                if (dragSurface) FMouseDown(mousePos().x(), mousePos().y());
+                break;
+            case QEvent::MouseMove:
+                FMouseMove(mousePos().x(), mousePos().y());
+                break;
+            case QEvent::MouseButtonRelease:
+                if (dragSurface) FMouseUp();
+                break;
+            default:
+                break;
+        }
+    }
+    // A key press reaches the application once on its native window before it is forwarded
+    // to the focus widget (and perhaps its parents): act on that first delivery only.
+    if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
+        return AppMessage(static_cast<QKeyEvent*>(event)->key());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+
+void CollapseAll(QTreeWidgetItem* node) {
+    for (int i = 0; i < node->childCount(); ++i) CollapseAll(node->child(i));
+    node->setExpanded(false);
+}
+
+}  // namespace
+
+bool THlavni::AppMessage(int key) {
+    const auto focus = [this] {
+        const QWidget* focused = QApplication::focusWidget();
+        if (focused == Obrazky) return browser::KeyFocus::PictureList;
+        if (focused == TreeView1) return browser::KeyFocus::Tree;
+        return browser::KeyFocus::Other;
+    };
+    const browser::KeyPlan plan = browser::PlanKey(key, focus());
+    bool handled = plan.handled;
+    if (plan.focusTree) TreeView1->setFocus();
+    if (plan.showPromotional) ShowPromotionalScreen();
+    // Asked again: the screen may have moved the focus.
+    if (plan.thenTreeEnter && focus() == browser::KeyFocus::Tree) {
+        if (QTreeWidgetItem* node = TreeView1->currentItem()) {
+            switch (browser::PlanTreeEnter(node->childCount() > 0, node->isExpanded())) {
+                case browser::TreeEnter::FocusPictureList: Obrazky->setFocus(); break;
+                case browser::TreeEnter::CollapseAll: CollapseAll(node); break;
+                case browser::TreeEnter::Expand: node->setExpanded(true); break;
+            }
+        }
+        handled = true;
+    }
+    return handled;
+}
+
+void THlavni::OnResize() {
+    LayoutPicture(Obrazek->Picture());
+    PaintBackground();
+    repaint();
+}
+
+void THlavni::OnMovedSplit() {
+    LayoutPicture(Obrazek->Picture());
+    PaintBackground();
+    view_.SplitterMoving = false;
+}
+
+void THlavni::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    PlaceChrome();
+    OnResize();
+}

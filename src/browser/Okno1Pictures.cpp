@@ -1,0 +1,194 @@
+// The browser window's catalogue and pictures: the tree's reports, loading and laying out the
+// selected picture, its background, and what the game asks of the browser.
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "browser/Okno1.h"
+#include "browser/PictureList.h"
+#include "browser/PictureView.h"
+#include "browser/Splitter.h"
+#include "browser_core/BrowserGeometry.h"
+#include "browser_core/Tiling.h"
+#include "game_core/RandomPick.h"
+#include "platform_core/Errors.h"
+#include "platform_core/PictureFormats.h"
+#include "platform_core/Services.h"
+#include "platform_core/E2eReport.h"
+#include "splash/Splash.h"
+
+void THlavni::OnChangeTree(QTreeWidgetItem* node) {
+    if (view_.Closing) return;
+    state_.ChooseNode(*source_, node ? node->text(0) : QString());
+    ShowPictureList();
+    LoadPicture();
+}
+
+// The list shows the state's pictures and selection; setting it from here is no click.
+void THlavni::ShowPictureList() {
+    Obrazky->setUpdatesEnabled(false);
+    if (Obrazky->count() > 0) Obrazky->clear();
+    Obrazky->addItems(state_.Pictures());
+    if (state_.Selected() >= 0) Obrazky->setCurrentRow(state_.Selected());
+    Obrazky->setUpdatesEnabled(true);
+}
+
+// The user moves the list's selection; the state follows it.
+void THlavni::TakeListSelection() {
+    const QListWidgetItem* item = Obrazky->currentItem();
+    state_.Select(item && item->isSelected() ? Obrazky->currentRow() : -1);
+}
+
+void THlavni::SwallowTreeChange(QTreeWidgetItem*) { onTreeChange_ = &THlavni::OnChangeTree; }
+
+void THlavni::SelectTreeNodeQuietly(QTreeWidgetItem* node, bool collapseFirst) {
+    onTreeChange_ = &THlavni::SwallowTreeChange;
+    TreeView1->setUpdatesEnabled(false);
+    if (collapseFirst) TreeView1->collapseAll();
+    TreeView1->setCurrentItem(node);
+    TreeView1->scrollToItem(node);  // opens its ancestors
+    TreeView1->setUpdatesEnabled(true);
+    // No pending report means the node was current already: nothing to swallow.
+    if (!treeChangeDelay_->IsActive()) onTreeChange_ = &THlavni::OnChangeTree;
+}
+
+void THlavni::LoadPicture() {
+    if (Obrazky->count() == 0) {
+        Splitter1->setOpaqueResize(false);
+        Obrazek->hide();
+    } else {
+        if (!Splitter1->opaqueResize()) Splitter1->setOpaqueResize(true);
+        TakeListSelection();
+        try {
+            if (state_.Selected() < 0) throw plat::Error("Není vybrán žádný obrázek.");
+            const QString path = state_.SelectedPath();
+            loadedPicture_ = plat::LoadPictureFile(path);
+            loadedPath_ = path;
+        } catch (const plat::Error&) {
+            // The load is abandoned: picture, ranges, layout and label stay as they were.
+            ShowLoadFailure();
+            return;
+        }
+    }
+    view_.PictureReady = false;
+    ScrollBox1->SetRanges(loadedPicture_.Width(), loadedPicture_.Height());
+    ScrollBox1->SetScrollPos(0, 0);
+    LayoutPicture(loadedPicture_);
+    Obrazek->SetPicture(loadedPicture_);
+    if (Obrazek->isHidden() && Obrazky->count() > 0) Obrazek->show();
+    repaint();
+    view_.PictureReady = true;
+    PaintBackground();
+    poradi->setText(state_.PositionLabel());
+    poradi->adjustSize();
+    // Every label set, also to the same text.
+    plat::E2eReport("label %s", qPrintable(poradi->text()));
+}
+
+void THlavni::ShowLoadFailure() {
+    if (state_.OnLoadFailure() == browser::LoadFailure::Quiet) return;
+    const auto answer = plat::MessageService::Get().Show(QString::fromUtf8(kLoadFailedText),
+                                                         QString::fromUtf8(kLoadFailedCaption),
+                                                         plat::MessageButtons::YesNo, plat::MessageIcon::None);
+    if (answer == plat::MessageAnswer::Yes) Obrazek->hide();
+}
+
+void THlavni::OnClickObr() { LoadPicture(); }
+
+void THlavni::LayoutPicture(const plat::Bitmap& picture) {
+    const auto layout = browser::LayoutPictureRect(ScrollBox1->Measures(), picture.Width(), picture.Height(),
+                                                   view_.ActualSize);
+    ScrollBox1->Apply(layout);
+    view_.SpareWidth = layout.spareWidth;
+    view_.SpareHeight = layout.spareHeight;
+    view_.ShownLeft = layout.left;
+    view_.ShownTop = layout.top;
+}
+
+void THlavni::PaintBackground() {
+    if (!view_.PictureReady) return;
+    PaintBox1->repaint();
+}
+
+void THlavni::PaintViewBackground(QPainter& p) {
+    // The texture and its scratch tile are released on close; PictureReady is cleared with them.
+    if (!view_.PictureReady || texture_.IsEmpty()) return;
+    browser::BackgroundState state;
+    state.pictureReady = view_.PictureReady;
+    state.listEmpty = Obrazky->count() == 0;
+    state.spareWidth = view_.SpareWidth;
+    state.spareHeight = view_.SpareHeight;
+    state.shownLeft = view_.ShownLeft;
+    state.shownTop = view_.ShownTop;
+    state.pictureWidth = Obrazek->width();
+    state.pictureHeight = Obrazek->height();
+    state.paintBoxWidth = PaintBox1->width();
+    state.paintBoxHeight = PaintBox1->height();
+    browser::PainterTileTarget target(p, state.paintBoxWidth, state.paintBoxHeight);
+    browser::TileBackground(target, texture_, shiftedTile_, state);
+}
+
+plat::Bitmap THlavni::DecodedPicture(const QString& path) const {
+    return !loadedPicture_.IsEmpty() && path == loadedPath_ ? loadedPicture_ : plat::Bitmap();
+}
+int THlavni::SelectedPicture() const { return Obrazky->currentRow(); }
+QString THlavni::PictureText(int index) const {
+    return index >= 0 && index < state_.Count() ? state_.Pictures()[index] : QString();
+}
+
+namespace {
+// While the game chooses its picture the browser fills its list behind the game window; a
+// picture that fails to load there is the game's to report, not the browser's.
+class QuietFailures {
+public:
+    explicit QuietFailures(browser::BrowserState& state) : state_(state) { state_.SetQuietFailures(true); }
+    ~QuietFailures() { state_.SetQuietFailures(false); }
+
+private:
+    browser::BrowserState& state_;
+};
+}  // namespace
+
+void THlavni::PickRandomPicture() {
+    QTreeWidgetItem* node = nodes_.at(size_t(game::RandomAlbumNode()));
+    {
+        const QuietFailures quiet(state_);
+        SelectTreeNodeQuietly(node);
+        OnChangeTree(node);
+    }
+    Obrazky->setCurrentRow(game::RandomPictureIndex(Obrazky->count()));
+}
+
+PuzzleHost::Choice THlavni::CurrentChoice() const {
+    const auto node = std::find(nodes_.begin(), nodes_.end(), TreeView1->currentItem());
+    return {node == nodes_.end() ? -1 : int(node - nodes_.begin()), Obrazky->currentRow()};
+}
+
+// As PickRandomPicture does, without the draws: the album refilled, the picture selected.
+void THlavni::RestoreChoice(const Choice& choice) {
+    if (choice.node < 0 || choice.node >= int(nodes_.size())) return;
+    QTreeWidgetItem* node = nodes_[size_t(choice.node)];
+    {
+        const QuietFailures quiet(state_);
+        SelectTreeNodeQuietly(node);
+        OnChangeTree(node);
+    }
+    Obrazky->setCurrentRow(choice.picture);
+}
+
+void THlavni::ShowPromotionalScreen() {
+    if (promotionalScreenOverride_) {
+        promotionalScreenOverride_();
+        return;
+    }
+    // Owned by the application, not by this window: every screen lives until the program
+    // ends (the deferred deletes run as the event loop finishes).
+    auto* screen = new TSplashScreen(nullptr);
+    connect(qApp, &QCoreApplication::aboutToQuit, screen, &QObject::deleteLater);
+    SplashScreen = screen;
+    screen->exec();
+    screen->hide();
+    screen->close();
+}

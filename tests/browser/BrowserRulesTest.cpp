@@ -1,0 +1,147 @@
+// The browser's rules with plain values: the album choice and the position label, the title
+// buttons' looks, the key policy. No widgets, no application object.
+#include <gtest/gtest.h>
+
+#include <Qt>
+
+#include "browser_core/BrowserState.h"
+#include "browser_core/KeyPolicy.h"
+#include "browser_core/TitleButtons.h"
+
+using namespace browser;
+
+namespace browser {
+void PrintTo(const TitleButtons::Draw& d, std::ostream* os) { *os << Design(d.button).name << ":" << d.image; }
+}  // namespace browser
+
+TEST(BrowserState, AlbumNodesFillTheListByTheirExactText) {
+    const AlbumTableSource albums("/prog/");
+    BrowserState s;
+    s.ChooseNode(albums, "Brunety");
+    EXPECT_EQ(s.AlbumFolder(), "/prog/Brunety/");
+    ASSERT_EQ(s.Count(), 9);
+    EXPECT_EQ(s.Pictures().front(), "Bruneta01.jpm");
+    EXPECT_EQ(s.Pictures().back(), "Bruneta09.jpm");
+    EXPECT_EQ(s.Selected(), 0);
+    EXPECT_EQ(s.SelectedPath(), "/prog/Brunety/Bruneta01.jpm");
+    EXPECT_EQ(s.PositionLabel(), "1/9");
+
+    for (const char* other : {"blondyny", "Blondyny ", "Sbírka", ""}) {
+        s.ChooseNode(albums, other);
+        EXPECT_EQ(s.Count(), 0) << other;
+        EXPECT_TRUE(s.AlbumFolder().isEmpty()) << other;  // empty exactly when the list is
+        EXPECT_EQ(s.Selected(), -1) << other;
+        EXPECT_EQ(s.PositionLabel(), "0/0") << other;
+        EXPECT_TRUE(s.SelectedPath().isEmpty()) << other;
+    }
+}
+
+TEST(BrowserState, NextAndPreviousStopAtTheEnds) {
+    BrowserState s;
+    s.ChooseNode(AlbumTableSource("/p/"), "Blondyny");
+    EXPECT_FALSE(s.Previous());
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(s.Next());
+    EXPECT_EQ(s.PositionLabel(), "9/9");
+    EXPECT_FALSE(s.Next());
+    EXPECT_EQ(s.Selected(), 8);
+    EXPECT_TRUE(s.Previous());
+    EXPECT_EQ(s.PositionLabel(), "8/9");
+
+    // No selection: the label counts from 0 and next selects the first picture.
+    s.Select(9);
+    EXPECT_EQ(s.Selected(), -1);
+    EXPECT_EQ(s.PositionLabel(), "0/9");
+    EXPECT_FALSE(s.Previous());
+    EXPECT_TRUE(s.Next());
+    EXPECT_EQ(s.Selected(), 0);
+}
+
+TEST(BrowserState, AnotherPictureSourceTakesTheAlbumsPlace) {
+    struct OneFolder : PictureSource {
+        std::optional<NodePictures> ForNode(const QString& text) const override {
+            if (text != "Moje") return std::nullopt;
+            return NodePictures{"/home/me/", {"a.jpm", "b.jpm"}};
+        }
+    } source;
+    BrowserState s;
+    s.ChooseNode(source, "Moje");
+    EXPECT_EQ(s.PositionLabel(), "1/2");
+    EXPECT_EQ(s.SelectedPath(), "/home/me/a.jpm");
+    s.ChooseNode(source, "Blondyny");
+    EXPECT_EQ(s.Count(), 0);
+}
+
+TEST(BrowserState, LoadFailuresAreQuietOnlyWhileTheGamePicks) {
+    BrowserState s;
+    EXPECT_EQ(s.OnLoadFailure(), LoadFailure::AskTheUser);
+    s.SetQuietFailures(true);
+    EXPECT_EQ(s.OnLoadFailure(), LoadFailure::Quiet);
+    s.SetQuietFailures(false);
+    EXPECT_EQ(s.OnLoadFailure(), LoadFailure::AskTheUser);
+}
+
+TEST(TitleButtons, FirstResetDrawsEveryNormalImageInResetOrder) {
+    TitleButtons b;
+    using T = TitleButton;
+    const std::vector<TitleButtons::Draw> expected{{T::maximize, 18}, {T::help, 4},   {T::zpet, 14},
+                                                   {T::vpred, 8},     {T::skutecny_prep, 12}, {T::cela, 0},
+                                                   {T::puzzle, 6},    {T::minimize, 10}, {T::exit, 2}};
+    EXPECT_EQ(b.Reset(false), expected);
+    for (const auto& d : kTitleButtons) EXPECT_EQ(b.Tag(d.button), 0) << d.name;
+    EXPECT_TRUE(b.Reset(false).empty()) << "normal buttons are left alone";
+}
+
+TEST(TitleButtons, LightPressAndReset) {
+    using T = TitleButton;
+    using D = std::vector<TitleButtons::Draw>;
+    TitleButtons b;
+    b.Reset(false);
+    EXPECT_EQ(b.Hover(T::vpred, false), (D{{T::vpred, 9}}));
+    EXPECT_EQ(b.Tag(T::vpred), 1);
+    EXPECT_TRUE(b.Hover(T::vpred, false).empty()) << "moving within a lit button redraws nothing";
+    EXPECT_EQ(b.Hover(T::zpet, false), (D{{T::vpred, 8}, {T::zpet, 15}}));
+    EXPECT_TRUE(b.Press(T::zpet).empty()) << "only the close button has a pressed look";
+    EXPECT_EQ(b.Hover(T::exit, false), (D{{T::zpet, 14}, {T::exit, 3}}));
+    EXPECT_EQ(b.Press(T::exit), (D{{T::exit, 2}}));
+    EXPECT_EQ(b.Tag(T::exit), 2);
+    EXPECT_TRUE(b.Press(T::exit).empty());
+    EXPECT_EQ(b.Reset(false), (D{{T::exit, 2}}));
+    EXPECT_EQ(b.Tag(T::exit), 0);
+    // The maximize button uses the restore pair while the window is maximized.
+    EXPECT_EQ(b.Hover(T::maximize, true), (D{{T::maximize, 17}}));
+    EXPECT_EQ(b.Reset(true), (D{{T::maximize, 16}}));
+    EXPECT_EQ(ButtonLeft(560, true, 598), 560);
+    EXPECT_EQ(ButtonLeft(560, true, 800), 762);
+    EXPECT_EQ(ButtonLeft(43, false, 800), 43);
+}
+
+TEST(KeyPolicy, KeysByFocus) {
+    using F = KeyFocus;
+    struct Case {
+        int key;
+        F focus;
+        bool promotional, focusTree, treeEnter, handled;
+    } cases[] = {
+        {Qt::Key_Backspace, F::PictureList, false, true, false, true},
+        {Qt::Key_Backspace, F::Tree, false, false, false, false},
+        {Qt::Key_Backspace, F::Other, false, false, false, false},
+        {Qt::Key_Return, F::PictureList, true, false, true, true},
+        {Qt::Key_Enter, F::PictureList, true, false, true, true},
+        {Qt::Key_Return, F::Tree, false, false, true, false},
+        {Qt::Key_Return, F::Other, false, false, true, false},
+        {Qt::Key_F1, F::Other, true, false, false, false},
+        {Qt::Key_F1, F::PictureList, true, false, false, false},
+        {Qt::Key_Escape, F::PictureList, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const KeyPlan p = PlanKey(c.key, c.focus);
+        const std::string what = std::to_string(c.key) + "/" + std::to_string(int(c.focus));
+        EXPECT_EQ(p.showPromotional, c.promotional) << what;
+        EXPECT_EQ(p.focusTree, c.focusTree) << what;
+        EXPECT_EQ(p.thenTreeEnter, c.treeEnter) << what;
+        EXPECT_EQ(p.handled, c.handled) << what;
+    }
+    EXPECT_EQ(PlanTreeEnter(false, false), TreeEnter::FocusPictureList);
+    EXPECT_EQ(PlanTreeEnter(true, false), TreeEnter::Expand);
+    EXPECT_EQ(PlanTreeEnter(true, true), TreeEnter::CollapseAll);
+}
