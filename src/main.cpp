@@ -1,3 +1,3 @@
 #include "browser/Startup.h"
 
-int main(int argc, char** argv) { return RunProgram(argc, argv); }
+int main(int argc, char** argv) { return browser::RunProgram(argc, argv); }

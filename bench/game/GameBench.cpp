@@ -70,7 +70,7 @@ public:
     std::unique_ptr<TFormPuzzle> form;
 
 private:
-    struct Host : PuzzleHost {
+    struct Host : game::PuzzleHost {
         QString folder;
         QWidget* HostWindow() override { return nullptr; }
         plat::Clock& Time() override { return plat::DesktopClock(); }

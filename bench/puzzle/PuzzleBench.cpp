@@ -18,6 +18,8 @@
 
 #include "../support/JpegBench.h"
 
+using namespace puzzle;
+
 namespace {
 
 using benchjpeg::Bytes;

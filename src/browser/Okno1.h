@@ -30,7 +30,7 @@ class TSplitter;
 class TWindowFrame;
 }  // namespace browser
 
-class THlavni : public QWidget, public PuzzleHost {
+class THlavni : public QWidget, public game::PuzzleHost {
 public:
     // The tree's change delay and the game's timers run on `clock`; tests step one of their own.
     // Every control bears its name as its object name.

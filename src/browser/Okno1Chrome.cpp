@@ -137,7 +137,7 @@ void THlavni::Label1Click() { plat::ShellService::Get().OpenUrl(QString::fromLat
 void THlavni::ObrazkyDblClick() { ShowPromotionalScreen(); }
 
 void THlavni::PuzzleCommand() {
-    if (!PuzzleStart(*this)) return;  // refused: the browser stays as it was
+    if (!game::PuzzleStart(*this)) return;  // refused: the browser stays as it was
     AfterPuzzle();
 }
 

@@ -161,7 +161,7 @@ void THlavni::PickRandomPicture() {
     Obrazky->setCurrentRow(game::RandomPictureIndex(Obrazky->count()));
 }
 
-PuzzleHost::Choice THlavni::CurrentChoice() const {
+game::PuzzleHost::Choice THlavni::CurrentChoice() const {
     const auto node = std::find(nodes_.begin(), nodes_.end(), TreeView1->currentItem());
     return {node == nodes_.end() ? -1 : int(node - nodes_.begin()), Obrazky->currentRow()};
 }

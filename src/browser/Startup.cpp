@@ -13,6 +13,8 @@
 #include "platform_desktop/SingleInstance.h"
 #include "platform_desktop/Translations.h"
 
+namespace browser {
+
 namespace {
 // Fixed in every copy: a later copy finds the running one by these names.
 constexpr char kMutexName[] = "MujMutex";
@@ -69,3 +71,5 @@ int RunProgram(int& argc, char** argv) {
     });
     return RunMainWindow([] { return std::make_unique<THlavni>(); });
 }
+
+}  // namespace browser

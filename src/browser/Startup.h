@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+namespace browser {
+
 // The whole program; always returns 0.
 int RunProgram(int& argc, char** argv);
 
@@ -16,3 +18,5 @@ int RunMainWindow(const std::function<std::unique_ptr<QWidget>()>& create);
 // state (keeping maximised), shown, raised and activated, with the second start's activation
 // token when it had one.
 void RestoreWindow(QWidget& window, const QByteArray& activationToken = {});
+
+}  // namespace browser

@@ -22,7 +22,7 @@ protected:
 
 // The 800x600 playing surface: the backdrop, into which the board draws itself. Passes its
 // pointer events on in its own coordinates (those of the layout).
-class TPracObr : public TBitmapImage, public BoardImage {
+class TPracObr : public TBitmapImage, public puzzle::BoardImage {
 public:
     explicit TPracObr(QWidget* parent);
 

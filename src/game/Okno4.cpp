@@ -15,6 +15,7 @@
 #include "platform_core/PictureFormats.h"
 #include "platform_core/Services.h"
 #include "puzzle/Puzzle.h"
+#include "shared/PromoLinks.h"
 
 TFormPuzzle* FormPuzzle = nullptr;
 
@@ -44,7 +45,7 @@ QRect ScreenGeometry(QWidget* owner) {
 
 }  // namespace
 
-TFormPuzzle::TFormPuzzle(PuzzleHost& host, QWidget* owner)
+TFormPuzzle::TFormPuzzle(game::PuzzleHost& host, QWidget* owner)
     : QDialog(owner, Qt::Window | Qt::FramelessWindowHint), host_(host) {
     // Timing starts as the opening state: clock at zero and stopped, no preview offered.
     auto& cursors = plat::CursorService::Get();
@@ -53,7 +54,7 @@ TFormPuzzle::TFormPuzzle(PuzzleHost& host, QWidget* owner)
 
     // Everything that can fail is decoded before the board exists (the browser usually holds
     // the selected picture decoded already).
-    const QString picturePath = PicturePath("data/Kav4.jpm");
+    const QString picturePath = PicturePath(shared::kPromoFile);
     JPG = host_.DecodedPicture(picturePath);
     if (JPG.IsEmpty()) JPG = plat::LoadPictureFile(picturePath);
 
@@ -277,13 +278,13 @@ void TFormPuzzle::ButOnClick(TMenuImage* sender) {
 }
 
 void TFormPuzzle::NewGame() {
-    const PuzzleHost::Choice played = host_.CurrentChoice();
+    const game::PuzzleHost::Choice played = host_.CurrentChoice();
     host_.PickRandomPicture();
     // Decoded before anything changes, so a file that fails leaves the current game as it is,
     // and the browser goes back to the picture being played.
     plat::Bitmap picture;
     try {
-        picture = plat::LoadPictureFile(PicturePath("data/Kav4STARTUP.jpm"));
+        picture = plat::LoadPictureFile(PicturePath(shared::kNewGameFallbackFile));
     } catch (...) {
         host_.RestoreChoice(played);
         throw;

@@ -13,7 +13,9 @@
 #include "platform_desktop/HoverImage.h"
 
 class QLabel;
+namespace game {
 class PuzzleHost;
+}
 class TPracObr;
 class TPuzzle;
 
@@ -27,7 +29,7 @@ class TFormPuzzle : public QDialog {
 public:
     // Decodes the picture, the backdrop and the menu images and builds the board; a file
     // that fails throws plat::Error and no window results. Opens with the picture assembled.
-    TFormPuzzle(PuzzleHost& host, QWidget* owner);
+    TFormPuzzle(game::PuzzleHost& host, QWidget* owner);
     ~TFormPuzzle() override;
 
     static constexpr int BoardLeft = shared::kBoard.x;
@@ -94,7 +96,7 @@ private:
     int rows_ = 0;
     std::unique_ptr<TPuzzle> board_;
     game::GameTiming timing_;  // clock counters, label text, timer states, PreviewDisabled
-    PuzzleHost& host_;
+    game::PuzzleHost& host_;
 };
 
 // The game window while it is shown, else nullptr.

@@ -8,6 +8,8 @@ class QWidget;
 
 // What the game window reads from and asks of the browser window that starts it. The
 // browser implements it; the game layer never includes a browser header.
+namespace game {
+
 class PuzzleHost {
 public:
     virtual ~PuzzleHost() = default;
@@ -40,3 +42,5 @@ public:
         return {};
     }
 };
+
+}  // namespace game

@@ -10,7 +10,7 @@
 #include "platform_core/Services.h"
 #include "platform_core/SystemInfo.h"
 
-using game::StartRefusal;
+namespace game {
 
 namespace {
 
@@ -47,7 +47,7 @@ bool PuzzleStartAllowed(int screenWidth, const QString& programFolder) {
     auto& cursor = plat::CursorService::Get();
     cursor.SetCursor(plat::crHourGlass);
     const StartRefusal refusal =
-        game::CheckPuzzleStart(screenWidth, programFolder, plat::SystemInfo::Get());
+        CheckPuzzleStart(screenWidth, programFolder, plat::SystemInfo::Get());
     if (refusal == StartRefusal::None) return true;
     const RefusalText t = TextOf(refusal);
     plat::MessageService::Get().Show(QString::fromUtf8(t.text), QString::fromUtf8(t.caption),
@@ -73,3 +73,5 @@ bool PuzzleStart(PuzzleHost& host) {
     FormPuzzle = nullptr;
     return true;
 }
+
+}  // namespace game

@@ -3,6 +3,8 @@
 
 #include "game_core/StartCheck.h"
 
+namespace game {
+
 class PuzzleHost;
 // The checks with their effects: hourglass cursor, then on a refusal its message box and the
 // default cursor. Returns whether the game may be opened (the hourglass then stays).
@@ -15,3 +17,5 @@ bool PuzzleStartAllowed(int screenWidth, const QString& programFolder);
 // back to the default and no window was shown. Returns whether the game window was shown
 // (false after a refusal, which leaves the browser as it was).
 bool PuzzleStart(PuzzleHost& host);
+
+}  // namespace game

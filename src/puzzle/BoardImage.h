@@ -2,6 +2,8 @@
 #include "platform_core/Bitmap.h"
 #include "platform_core/Geometry.h"
 
+namespace puzzle {
+
 // The picture the board draws itself into (the 800x600 playing surface of the game window).
 // The window implements it; tests use a recording fake.
 class BoardImage {
@@ -17,3 +19,5 @@ public:
     // Screen position of the image's top-left pixel (for the pointer's confinement).
     virtual plat::Point ScreenOrigin() const = 0;
 };
+
+}  // namespace puzzle

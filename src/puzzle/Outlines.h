@@ -7,6 +7,8 @@
 #include "platform_core/Geometry.h"
 #include "shared/GameLayout.h"
 
+namespace puzzle {
+
 // The grid is at most 30 x 30; each piece has a slot of 130 points. The buffer is
 // column-major: the slot of column c, row r begins at point (c * 30 + r) * 130.
 using shared::kMaxGrid;
@@ -42,3 +44,5 @@ void GenerateOutlinesStyle2(plat::Point* buffer, int width, int height, int colu
 // Runs the generator of `style` and returns its point count; 0 (nothing written) for an
 // unknown style.
 int GenerateOutlines(int style, plat::Point* buffer, int width, int height, int columns, int rows);
+
+}  // namespace puzzle

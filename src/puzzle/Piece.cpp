@@ -13,6 +13,7 @@ using plat::Bitmap;
 using plat::Color;
 using plat::Point;
 using plat::Rect;
+using namespace puzzle;
 
 PixelArena TPiece::arena_;
 TPiece* TPiece::first_ = nullptr;

@@ -106,7 +106,7 @@ private:
     TPiece* prev_ = nullptr;
     TPiece* next_ = nullptr;
 
-    static PixelArena arena_;  // the bitmaps of all live pieces
+    static puzzle::PixelArena arena_;  // the bitmaps of all live pieces
     static TPiece* first_;
     static TPiece* last_;
     static plat::Bitmap* boardCanvas_;

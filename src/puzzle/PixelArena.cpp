@@ -7,6 +7,8 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+
+namespace puzzle {
 #endif
 
 namespace {
@@ -99,3 +101,5 @@ void PixelArena::Reset() {
     current_ = 0;
     used_ = 0;
 }
+
+}  // namespace puzzle

@@ -9,6 +9,8 @@
 
 #include "platform_core/Bitmap.h"
 
+namespace puzzle {
+
 // Every request for the engine's memory passes through CheckAllocation first: the outline
 // buffer, the board bitmaps, the scaled picture and the pieces' storage. The installed fault
 // decides whether the request fails as if the heap had run out (std::bad_alloc), so tests can
@@ -59,3 +61,5 @@ private:
     size_t current_ = 0;  // chunk being filled
     size_t used_ = 0;     // pixels used in it
 };
+
+}  // namespace puzzle

@@ -14,6 +14,7 @@
 using plat::Bitmap;
 using plat::Point;
 using plat::Rect;
+using namespace puzzle;
 
 namespace {
 

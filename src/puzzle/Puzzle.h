@@ -29,7 +29,7 @@ public:
     // columns x rows pieces (each 1 to 30), centred; every piece lies fixed at home. Nothing
     // is drawn. Throws plat::ImageError for an empty picture and std::bad_alloc when memory
     // runs out; either way no piece of it is left in the list.
-    TPuzzle(int boardLeft, int boardTop, int boardWidth, int boardHeight, BoardImage& boardImage,
+    TPuzzle(int boardLeft, int boardTop, int boardWidth, int boardHeight, puzzle::BoardImage& boardImage,
             const plat::Bitmap& picture, int style, int columns, int rows);
     ~TPuzzle();
     TPuzzle(const TPuzzle&) = delete;
@@ -81,7 +81,7 @@ private:
 
     plat::Bitmap cleanBoard_;
     plat::Bitmap workBoard_;
-    BoardImage& boardImage_;
+    puzzle::BoardImage& boardImage_;
     plat::Bitmap picture_;
     ScaledSize pictureSize_;
     int boardLeft_, boardTop_;

@@ -21,6 +21,8 @@ inline constexpr Box kBoard{190, 13, 590, 577};
 inline constexpr Box kClock{57, 297, 90, 28};
 
 inline constexpr const char* kBackdropFile = "data/Puzz800.jpm";
+// The picture of a new game when the browser's list is empty.
+inline constexpr const char* kNewGameFallbackFile = "data/Kav4STARTUP.jpm";
 
 // The menu items, in the order the game's hover test visits them. A lit image lies at (x, y)
 // and is as large as its skin file, which the media generator cuts out of the box.

@@ -7,6 +7,7 @@ namespace shared {
 
 inline constexpr int kPromoWidth = 640;
 inline constexpr int kPromoHeight = 480;
+// The promotional picture; also the game's picture when the browser's list is empty.
 inline constexpr const char* kPromoFile = "data/Kav4.jpm";
 
 inline constexpr Box kShopLink{240, 382, 230, 20};

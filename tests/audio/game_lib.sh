@@ -8,7 +8,8 @@ count() { grep -c "$1" "$GAME_LOG" || true; }
 alive() { kill -0 "$VIEWER_PID" 2>/dev/null || audio_fail "the viewer died: $(tail -5 "$AUDIO_WORK/viewer.err")"; }
 region() { import -window root -crop "$1" -depth 8 rgb:- | md5sum; }
 # The game layout is centred on the 1280x800 screen; menu images are placed relative to it.
-LAYOUT_X=$(((1280 - 800) / 2)) LAYOUT_Y=$(((800 - 600) / 2))
+source "${PROHLIZEC_LAYOUT:?the build writes it: tools/layout.sh}"  # the layout's numbers
+LAYOUT_X=$(((1280 - layout_width) / 2)) LAYOUT_Y=$(((800 - layout_height) / 2))
 
 # Starts the viewer and opens the game on the browser's first picture.
 open_game() {
@@ -19,7 +20,7 @@ open_game() {
   local browser
   browser=$(xdotool search --onlyvisible --pid "$VIEWER_PID" 2>/dev/null | head -1)
   [[ -n $browser ]] || audio_fail "no browser window"
-  xdotool mousemove --window "$browser" 189 17 click 1  # the puzzle button
+  xdotool mousemove --window "$browser" $button_puzzle click 1  # the puzzle button
   audio_wait_for '[[ $(xdotool search --onlyvisible --pid '"$VIEWER_PID"' 2>/dev/null | wc -l) -ge 2 ]]' 20 ||
     { alive; audio_fail "the puzzle button opened no game window"; }
   sleep 0.5  # the assembled board is painted
@@ -44,7 +45,7 @@ click_menu() {
 deal() {
   local before
   before=$(count '^piece ')
-  click_menu "Zamíchat" 52 111 134 50
+  click_menu "Zamíchat" $menu_zamichej
   audio_wait_for '[[ $(count "^piece ") -gt '"$before"' ]]' 20 || { alive; audio_fail "the deal printed no pieces"; }
   audio_wait_for 'n=$(count "^piece "); sleep 0.3; [[ $n -eq $(count "^piece ") ]]' 5
   echo $(($(count '^piece ') - before))

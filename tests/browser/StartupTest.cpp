@@ -9,7 +9,7 @@
 TEST(RunMainWindow, AProgramErrorWhileBuildingIsShownAndTheRunEndsNormally) {
     RecordingMessages messages;
     plat::ScopedService<plat::MessageService> scoped(&messages);
-    const int rc = RunMainWindow([]() -> std::unique_ptr<QWidget> { throw plat::ImageError("Vadný obrázek"); });
+    const int rc = browser::RunMainWindow([]() -> std::unique_ptr<QWidget> { throw plat::ImageError("Vadný obrázek"); });
     EXPECT_EQ(rc, 0);
     ASSERT_EQ(messages.boxes.size(), 1u);
     EXPECT_EQ(messages.boxes[0].text, QString::fromUtf8("Vadný obrázek"));
@@ -20,7 +20,7 @@ TEST(RunMainWindow, RunsUntilTheMainWindowCloses) {
     RecordingMessages messages;
     plat::ScopedService<plat::MessageService> scoped(&messages);
     QWidget* shown = nullptr;
-    const int rc = RunMainWindow([&shown] {
+    const int rc = browser::RunMainWindow([&shown] {
         auto w = std::make_unique<QWidget>();
         shown = w.get();
         QTimer::singleShot(50, w.get(), [p = w.get()] {
@@ -38,7 +38,7 @@ TEST(RestoreWindow, BringsAMinimisedWindowBackKeepingMaximised) {
     QWidget w;
     w.show();
     w.setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
-    RestoreWindow(w);
+    browser::RestoreWindow(w);
     EXPECT_FALSE(w.isMinimized());
     EXPECT_TRUE(w.isMaximized());
     EXPECT_TRUE(w.isVisible());

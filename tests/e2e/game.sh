@@ -23,8 +23,10 @@ pixel() { convert "$1" -format "%[hex:u.p{$2,$3}]" info:; }
 region() { import -window root -crop "$1" -depth 8 rgb:- | md5sum; }
 export -f alive count region
 
+# The layout's numbers, from the program's own tables (layout_shell).
+source "${PROHLIZEC_LAYOUT:?the build writes it: tools/layout.sh}"
 # The game layout is centred on the 1280x800 screen; menu images are placed relative to it.
-layout_x=$(((1280 - 800) / 2)) layout_y=$(((800 - 600) / 2))
+layout_x=$(((1280 - layout_width) / 2)) layout_y=$(((800 - layout_height) / 2))
 
 # Moves the pointer into a menu image (layout position and size) until it lights, then clicks
 # it: once, or as many times as $6 says, as one multiple click.
@@ -47,8 +49,8 @@ browser=$(viewer_windows | head -1)
 [[ -n "$browser" ]] || fail "no browser window"
 labels_before=$(count '^label ')
 
-# The puzzle button: 35x32 at (172, 1) on the title panel.
-xdotool mousemove --window "$browser" 189 17 click 1
+# The puzzle button, on the title panel.
+xdotool mousemove --window "$browser" $button_puzzle click 1
 game_window() {
   local w
   for w in $(viewer_windows); do
@@ -63,7 +65,7 @@ sleep 0.5  # the assembled board is painted
 
 # A double-click on a lit menu image gives its command once: one deal, and a preview that
 # lasts (the second press arrives as a double-click, on the board once the preview image hides).
-board_rect="590x577+$((layout_x + 190))+$((layout_y + 13))"
+board_rect="${board_width}x${board_height}+$((layout_x + board_x))+$((layout_y + board_y))"
 deals() { grep -c '^piece 0 ' "$log" || true; }
 # Waits until the board on screen has stayed the same for half a second, and prints it.
 settled_board() {
@@ -77,14 +79,14 @@ settled_board() {
 export -f deals
 opened=$(settled_board) || fail "the assembled board never settled"
 deals_before=$(deals)
-click_menu "Zamíchat" 52 111 134 50 2
+click_menu "Zamíchat" $menu_zamichej 2
 wait_for '[[ $(deals) -gt '"$deals_before"' ]]' 10 || { alive; fail "a double-click on \"Zamíchat\" dealt nothing"; }
 wait_for 'n=$(count "^piece "); sleep 0.5; [[ $n -eq $(count "^piece ") ]]' 5
 [[ $(deals) -eq $((deals_before + 1)) ]] ||
   fail "a double-click on \"Zamíchat\" dealt $(($(deals) - deals_before)) times"
 wait_for '[[ $(region '"$board_rect"') != "'"$opened"'" ]]' 10 || fail "the deal never showed on the board"
 dealt=$(settled_board) || fail "the dealt board never settled"
-click_menu "Náhled" 37 345 140 50 2
+click_menu "Náhled" $menu_ukaz 2
 wait_for '[[ $(region '"$board_rect"') != "'"$dealt"'" ]]' 4 ||
   fail "a double-click on \"Náhled\" showed no preview (ended by its own second press?)"
 wait_for '[[ $(region '"$board_rect"') == "'"$dealt"'" ]]' 15 || fail "the preview did not end with the pieces where they lay"
@@ -126,7 +128,7 @@ choose_piece() {
 choice='' pieces=0
 for attempt in 1 2 3; do
   before=$(count '^piece ')
-  click_menu "Zamíchat" 52 111 134 50
+  click_menu "Zamíchat" $menu_zamichej
   wait_for '[[ $(count "^piece ") -gt '"$before"' ]]' 10 || { alive; fail "the deal printed no pieces"; }
   wait_for 'n=$(count "^piece "); sleep 0.3; [[ $n -eq $(count "^piece ") ]]' 5
   pieces=$(($(count '^piece ') - before))
@@ -166,7 +168,7 @@ convert "$E2E_OUT/snapped.png" -crop "800x600+$layout_x+$layout_y" +repage "$E2E
 # the board, it is held at the board's left edge plus the grip offset.
 top=$(grep '^piece ' "$log" | tail -n "$pieces" | awk -v skip="$index" '$2 != skip' | tail -1)
 read -r _ _ _ _ _ _ px py _ _ _ _ pgx pgy <<<"$top"
-board_left=$((layout_x + 190))
+board_left=$((layout_x + board_x))
 xdotool mousemove $((px + pgx)) $((py + pgy))
 sleep 0.2
 xdotool mousedown 1
@@ -180,7 +182,7 @@ xdotool mouseup 1
 [[ $held_x -eq $((board_left + pgx)) ]] ||
   fail "a held piece dragged past the board's left edge left the pointer at x=$held_x, expected $((board_left + pgx))"
 
-click_menu "Konec" 12 454 150 50
+click_menu "Konec" $menu_konec
 wait_for '! game_window >/dev/null' 10 || { alive; fail "\"Konec\" did not close the game"; }
 wait_for '[[ $(count "^label ") -gt '"$labels_before"' ]]' 10 || { alive; fail "the browser did not reload the picture after the game"; }
 last=$(grep '^label ' "$log" | tail -1)

@@ -65,7 +65,7 @@ private:
 };
 
 // The browser as the game sees it; PickRandomPicture takes the next scripted album.
-class FakeHost : public PuzzleHost {
+class FakeHost : public game::PuzzleHost {
 public:
     explicit FakeHost(const FixtureFolder& folder) : folder_(folder) { Select("Blondyny", {"Blondyna01.jpm", "Blondyna02.jpm"}, 0); }
 

@@ -21,6 +21,8 @@
 #include "puzzle/PixelArena.h"
 #include "puzzle/Puzzle.h"
 
+using namespace puzzle;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -493,7 +495,7 @@ TEST_F(GameWindow, StartRefusalsShowTheirBoxes) {
         plat::ScopedService<plat::SystemInfo> systemGuard(&system);
         messages.boxes.clear();
         cursors.sets.clear();
-        EXPECT_EQ(PuzzleStartAllowed(c.screenWidth, folder.Path()), c.text == nullptr) << c.name;
+        EXPECT_EQ(game::PuzzleStartAllowed(c.screenWidth, folder.Path()), c.text == nullptr) << c.name;
         if (!c.text) {
             EXPECT_TRUE(messages.boxes.empty()) << c.name;
             EXPECT_EQ(cursors.sets, std::vector<int>{plat::crHourGlass}) << c.name;
@@ -514,7 +516,7 @@ TEST_F(GameWindow, StartShowsTheGameModallyUntilItEnds) {
         shownModally = FormPuzzle->isModal() && FormPuzzle->isVisible();
         FormPuzzle->ButOnClick(Control<TMenuImage>(*FormPuzzle, "konec"));
     });
-    PuzzleStart(host);
+    game::PuzzleStart(host);
     EXPECT_TRUE(shownModally);
     EXPECT_EQ(FormPuzzle, nullptr);
     EXPECT_EQ(TPiece::First(), nullptr);
@@ -522,7 +524,7 @@ TEST_F(GameWindow, StartShowsTheGameModallyUntilItEnds) {
 
 TEST_F(GameWindow, StartWithABrokenSkinThrowsAndRestoresTheCursor) {
     QFile::remove(folder.File("data/np800.jpm"));
-    EXPECT_THROW(PuzzleStart(host), plat::Error);
+    EXPECT_THROW(game::PuzzleStart(host), plat::Error);
     EXPECT_EQ(FormPuzzle, nullptr);
     EXPECT_EQ(cursors.current, plat::crDefault);
 }

@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "shared/Albums.h"
+#include "shared/GameLayout.h"
+#include "shared/PromoLinks.h"
+
 namespace {
 
 // Decodes by content, as the program's JPEG class does for the .jpm extension.
@@ -31,27 +35,25 @@ double meanDifference(const QImage& a, const QImage& b, const std::vector<QPoint
 }
 
 TEST(AlbumPictures, EveryPictureIsAJpegOfItsSize) {
-    const struct { const char* path; int w, h; } pictures[] = {
-        {"Blondyny/Blondyna01.jpm", 1024, 768}, {"Blondyny/Blondyna02.jpm", 800, 600},
-        {"Blondyny/Blondyna03.jpm", 768, 1024}, {"Blondyny/Blondyna04.jpm", 1800, 700},
-        {"Blondyny/Blondyna05.jpm", 640, 480},  {"Blondyny/Blondyna06.jpm", 800, 800},
-        {"Blondyny/Blondyna07.jpm", 1200, 900}, {"Blondyny/Blondyna08.jpm", 400, 300},
-        {"Blondyny/Blondyna09.jpm", 1600, 1200},
-        {"Brunety/Bruneta01.jpm", 1024, 768},   {"Brunety/Bruneta02.jpm", 1200, 900},
-        {"Brunety/Bruneta03.jpm", 640, 480},    {"Brunety/Bruneta04.jpm", 800, 800},
-        {"Brunety/Bruneta05.jpm", 768, 1024},   {"Brunety/Bruneta06.jpm", 1600, 1200},
-        {"Brunety/Bruneta07.jpm", 800, 600},    {"Brunety/Bruneta08.jpm", 1280, 720},
-        {"Brunety/Bruneta09.jpm", 900, 1200},
+    // The sizes of each album's pictures, in the album table's order.
+    const QSize sizes[2][9] = {
+        {{1024, 768}, {800, 600}, {768, 1024}, {1800, 700}, {640, 480}, {800, 800}, {1200, 900}, {400, 300}, {1600, 1200}},
+        {{1024, 768}, {1200, 900}, {640, 480}, {800, 800}, {768, 1024}, {1600, 1200}, {800, 600}, {1280, 720}, {900, 1200}},
     };
     qint64 total = 0;
-    for (const auto& pic : pictures) {
-        SCOPED_TRACE(pic.path);
-        QByteArray format;
-        const QImage img = decode(pic.path, &format);
-        ASSERT_FALSE(img.isNull());
-        EXPECT_EQ(format, "jpeg");
-        EXPECT_EQ(img.size(), QSize(pic.w, pic.h));
-        total += QFile(pic.path).size();
+    for (size_t a = 0; a < shared::kAlbums.size(); ++a) {
+        const shared::Album& album = shared::kAlbums[a];
+        ASSERT_EQ(album.pictures, 9);
+        for (int i = 0; i < album.pictures; ++i) {
+            const QString path = QStringLiteral("%1/%2%3.jpm").arg(album.folder, album.stem).arg(i + 1, 2, 10, QLatin1Char('0'));
+            SCOPED_TRACE(path.toStdString());
+            QByteArray format;
+            const QImage img = decode(path, &format);
+            ASSERT_FALSE(img.isNull());
+            EXPECT_EQ(format, "jpeg");
+            EXPECT_EQ(img.size(), sizes[a][i]);
+            total += QFile(path).size();
+        }
     }
     EXPECT_LT(total, 12 * 1024 * 1024);
 }
@@ -78,28 +80,21 @@ TEST(AlbumPictures, NoLargeFlatAreas) {
     }
 }
 
-struct MenuImage {
-    const char* path;
-    QPoint place;
-};
-const MenuImage kMenu[] = {
-    {"data/np800.jpm", {0, 0}},    {"data/vp800.jpm", {118, 45}}, {"data/mp800.jpm", {52, 111}},
-    {"data/op800.jpm", {37, 345}}, {"data/kp800.jpm", {12, 454}},
-};
+QRect ToRect(const shared::Box& b) { return QRect(b.x, b.y, b.width, b.height); }
 
 TEST(GameSkins, MenuImagesFitTheColumnAndDoNotOverlap) {
-    const QImage backdrop = decode("data/Puzz800.jpm");
-    ASSERT_EQ(backdrop.size(), QSize(800, 600));
-    const QRect clock(57, 297, 90, 28);
+    const QImage backdrop = decode(shared::kBackdropFile);
+    ASSERT_EQ(backdrop.size(), QSize(shared::kLayoutWidth, shared::kLayoutHeight));
+    const QRect clock = ToRect(shared::kClock);
     std::vector<QRect> rects;
-    for (const MenuImage& m : kMenu) {
-        SCOPED_TRACE(m.path);
-        const QImage img = decode(m.path);
+    for (const shared::MenuItem& m : shared::kMenuItems) {
+        SCOPED_TRACE(m.file);
+        const QImage img = decode(m.file);
         ASSERT_FALSE(img.isNull());
-        const QRect r(m.place, img.size());
+        const QRect r(QPoint(m.box.x, m.box.y), img.size());
         EXPECT_GE(img.width(), 50);
         EXPECT_GE(img.height(), 30);
-        EXPECT_LE(r.right(), 189);  // the board starts at x = 190
+        EXPECT_LT(r.right(), shared::kBoard.x);
         EXPECT_LE(r.bottom(), 599);
         EXPECT_FALSE(r.intersects(clock));
         for (const QRect& other : rects) EXPECT_FALSE(r.intersects(other)) << "overlaps " << other.x() << "," << other.y();
@@ -110,11 +105,11 @@ TEST(GameSkins, MenuImagesFitTheColumnAndDoNotOverlap) {
 // A lit image must sit exactly over its unlit twin: its rim continues the backdrop while
 // its inside is visibly different.
 TEST(GameSkins, LitImagesMatchTheBackdropAtTheirRim) {
-    const QImage backdrop = decode("data/Puzz800.jpm").convertToFormat(QImage::Format_RGB32);
-    for (const MenuImage& m : kMenu) {
-        SCOPED_TRACE(m.path);
-        const QImage lit = decode(m.path).convertToFormat(QImage::Format_RGB32);
-        const QImage twin = backdrop.copy(QRect(m.place, lit.size()));
+    const QImage backdrop = decode(shared::kBackdropFile).convertToFormat(QImage::Format_RGB32);
+    for (const shared::MenuItem& m : shared::kMenuItems) {
+        SCOPED_TRACE(m.file);
+        const QImage lit = decode(m.file).convertToFormat(QImage::Format_RGB32);
+        const QImage twin = backdrop.copy(QRect(QPoint(m.box.x, m.box.y), lit.size()));
         std::vector<QPoint> rim, inside;
         for (int x = 0; x < lit.width(); ++x) rim.insert(rim.end(), {QPoint(x, 0), QPoint(x, lit.height() - 1)});
         for (int y = 0; y < lit.height(); ++y) rim.insert(rim.end(), {QPoint(0, y), QPoint(lit.width() - 1, y)});
@@ -126,11 +121,11 @@ TEST(GameSkins, LitImagesMatchTheBackdropAtTheirRim) {
 }
 
 TEST(PromotionalPictures, SizesAndDarkLinkPlaces) {
-    const QImage promo = decode("data/Kav4.jpm").convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(promo.size(), QSize(640, 480));
-    EXPECT_FALSE(decode("data/Kav4STARTUP.jpm").isNull());
+    const QImage promo = decode(shared::kPromoFile).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(promo.size(), QSize(shared::kPromoWidth, shared::kPromoHeight));
+    EXPECT_FALSE(decode(shared::kNewGameFallbackFile).isNull());
     // The lit captions are red on black, so the unlit link places must be dark too.
-    for (const QRect r : {QRect(240, 382, 230, 20), QRect(240, 443, 230, 20)}) {
+    for (const QRect r : {ToRect(shared::kShopLink), ToRect(shared::kSiteLink)}) {
         const QImage part = promo.copy(r);
         int dark = 0;
         for (int y = 0; y < part.height(); ++y)
@@ -143,7 +138,7 @@ TEST(Resources, LitLinkCaptionsAreRedOnBlack) {
     for (const char* path : {":/splash/obchod.png", ":/splash/stranky.png"}) {
         SCOPED_TRACE(path);
         const QImage img = decode(path).convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(img.size(), QSize(230, 20));
+        ASSERT_EQ(img.size(), ToRect(shared::kShopLink).size());
         EXPECT_EQ(img.pixel(0, 0), qRgb(0, 0, 0));
         int red = 0, other = 0;
         for (int y = 0; y < img.height(); ++y)
@@ -161,7 +156,7 @@ TEST(Resources, LitLinkCaptionsAreRedOnBlack) {
 TEST(PromotionalPictures, LitCaptionsCoverTheirUnlitText) {
     const QImage promo = decode("data/Kav4.jpm").convertToFormat(QImage::Format_RGB32);
     const struct { const char* lit; QRect place; } links[] = {
-        {":/splash/obchod.png", QRect(240, 382, 230, 20)}, {":/splash/stranky.png", QRect(240, 443, 230, 20)}};
+        {":/splash/obchod.png", ToRect(shared::kShopLink)}, {":/splash/stranky.png", ToRect(shared::kSiteLink)}};
     for (const auto& link : links) {
         SCOPED_TRACE(link.lit);
         const QImage lit = decode(link.lit).convertToFormat(QImage::Format_RGB32);

@@ -8,6 +8,8 @@
 #include "puzzle/PixelArena.h"
 #include "puzzle/Puzzle.h"
 
+using namespace puzzle;
+
 using plat::Bitmap;
 using plat::Rect;
 

@@ -10,7 +10,7 @@
 #include "platform_core/Services.h"
 #include "puzzle/BoardImage.h"
 
-class FakeBoardImage : public BoardImage {
+class FakeBoardImage : public puzzle::BoardImage {
 public:
     FakeBoardImage() : picture(800, 600) {
         for (int y = 0; y < 600; ++y)

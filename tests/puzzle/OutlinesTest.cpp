@@ -7,6 +7,8 @@
 #include "Fakes.h"
 #include "puzzle/Outlines.h"
 
+using namespace puzzle;
+
 using plat::Point;
 
 namespace {

@@ -194,8 +194,9 @@ read -r x y w h _ <<<"$(window browser)"
 click $((x + 172 + 17)) $((y + 17))  # "puzzle": 35x32 at (172, 1)
 wait_for '[[ $(window game | cut -d" " -f3,4) == "1280 800" ]] && grep -qx board-visible "$log"' 20 ||
   { alive; fail "the puzzle button opened no full-screen game"; }
-layout_x=$(((1280 - 800) / 2)) layout_y=$(((800 - 600) / 2))
-board_left=$((layout_x + 190))
+source "${PROHLIZEC_LAYOUT:?the build writes it: tools/layout.sh}"  # the layout's numbers
+layout_x=$(((1280 - layout_width) / 2)) layout_y=$(((800 - layout_height) / 2))
+board_left=$((layout_x + board_x))
 
 # Moves into a menu image (layout position and size) until it lights, then clicks it. Only the
 # image's left part is compared: the compositor draws the pointer into every screenshot.
@@ -250,7 +251,7 @@ choose_piece() {
 choice='' pieces=0
 for attempt in 1 2 3; do
   before=$(count '^piece ')
-  click_menu "Zamíchat" 52 111 134 50
+  click_menu "Zamíchat" $menu_zamichej
   wait_for '[[ $(count "^piece ") -gt '"$before"' ]]' 10 || { alive; fail "the deal printed no pieces"; }
   wait_for 'n=$(count "^piece "); sleep 0.3; [[ $n -eq $(count "^piece ") ]]' 5
   pieces=$(($(count '^piece ') - before))
@@ -299,7 +300,7 @@ grim "$E2E_OUT/held.png"
 ! grep -q "Setting cursor position is not possible" "$err" || fail "the viewer tried to move the pointer itself"
 
 labels=$(count '^label ')
-click_menu "Konec" 12 454 150 50
+click_menu "Konec" $menu_konec
 wait_for '[[ -z $(window game) ]]' 10 || { alive; fail "\"Konec\" did not close the game"; }
 wait_for '[[ $(count "^label ") -gt '"$labels"' ]]' 10 || { alive; fail "the browser did not reload its picture after the game"; }
 

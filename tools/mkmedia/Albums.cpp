@@ -41,8 +41,10 @@ bool makeAlbum(const QString& folder, const QString& stem, const AlbumPicture (&
 
 bool makeAlbums(const QString& binDir) {
     const QDir bin(binDir);
-    return makeAlbum(bin.filePath("Blondyny"), "Blondyna", kFair, goldenPalette(), 1001) &
-           makeAlbum(bin.filePath("Brunety"), "Bruneta", kDark, deepPalette(), 2002);
+    const shared::Album& fair = shared::kAlbums[0];
+    const shared::Album& dark = shared::kAlbums[1];
+    return makeAlbum(bin.filePath(fair.folder), fair.stem, kFair, goldenPalette(), 1001) &
+           makeAlbum(bin.filePath(dark.folder), dark.stem, kDark, deepPalette(), 2002);
 }
 
 }  // namespace media

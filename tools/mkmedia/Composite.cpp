@@ -37,7 +37,7 @@ bool makeComposite(const QString& binDir, const QString& resDir, const QString& 
     QImage lit = backdrop;
     {
         QPainter q(&lit);
-        for (const MenuItem& item : kMenuItems) q.drawImage(item.rect.topLeft(), load(data.filePath(item.file), "JPEG"));
+        for (const MenuItem& item : kMenuItems) q.drawImage(item.rect.topLeft(), load(bin.filePath(item.file), "JPEG"));
         q.setFont(liberationFont(23, false, true));
         q.setPen(QColor(192, 192, 192));
         q.drawText(kClockRect, Qt::AlignCenter, "00:12:34");

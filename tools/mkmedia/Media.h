@@ -10,6 +10,10 @@
 #include <array>
 #include <cstdint>
 
+#include "shared/Albums.h"
+#include "shared/GameLayout.h"
+#include "shared/PromoLinks.h"
+
 namespace media {
 
 // Colours of one album's look; every scene draws only from these.
@@ -26,21 +30,31 @@ Palette deepPalette();    // the dark album: chestnut, burgundy, forest green
 enum class Scene { Countryside, Harbour, StillLife, Mosaic, Town, Meadow, Lake };
 QImage drawScene(Scene scene, int width, int height, const Palette& palette, uint64_t seed);
 
-// Places in the 800x600 game layout (the lit menu images are cut out of these rectangles).
+constexpr QRect toRect(const shared::Box& b) { return QRect(b.x, b.y, b.width, b.height); }
+
+// Places in the 800x600 game layout, as the program places its controls (the lit menu images
+// are cut out of these rectangles).
 struct MenuItem {
-    const char* file;     // below data/
+    const char* file;     // relative to the program folder
     const char* caption;  // UTF-8
     QRect rect;
 };
-extern const std::array<MenuItem, 5> kMenuItems;
-inline constexpr QRect kBoardRect{190, 13, 590, 577};
-inline constexpr QRect kClockRect{57, 297, 90, 28};
+inline constexpr std::array<MenuItem, std::size(shared::kMenuItems)> kMenuItems = [] {
+    std::array<MenuItem, std::size(shared::kMenuItems)> items{};
+    for (size_t i = 0; i < items.size(); ++i) {
+        const shared::MenuItem& m = shared::kMenuItems[i];
+        items[i] = {m.file, m.caption, toRect(m.box)};
+    }
+    return items;
+}();
+inline constexpr QRect kBoardRect = toRect(shared::kBoard);
+inline constexpr QRect kClockRect = toRect(shared::kClock);
 
 // The promotional picture's link places and their captions.
-inline constexpr QRect kShopLinkRect{240, 382, 230, 20};
-inline constexpr QRect kSiteLinkRect{240, 443, 230, 20};
-extern const char* const kShopCaption;
-extern const char* const kSiteCaption;
+inline constexpr QRect kShopLinkRect = toRect(shared::kShopLink);
+inline constexpr QRect kSiteLinkRect = toRect(shared::kSiteLink);
+inline constexpr const char* kShopCaption = shared::kShopCaption;
+inline constexpr const char* kSiteCaption = shared::kSiteCaption;
 
 // Renderings shared by the writers and the contact sheet.
 QImage renderBackdrop(int litIndex);  // -1: every menu item unlit

@@ -13,16 +13,6 @@
 
 namespace media {
 
-const std::array<MenuItem, 5> kMenuItems = {{
-    {"np800.jpm", "Nová hra", QRect(0, 0, 160, 44)},
-    {"vp800.jpm", "Volby", QRect(118, 45, 70, 52)},
-    {"mp800.jpm", "Zamíchat", QRect(52, 111, 134, 50)},
-    {"op800.jpm", "Náhled", QRect(37, 345, 140, 50)},
-    {"kp800.jpm", "Konec", QRect(12, 454, 150, 50)},
-}};
-
-const char* const kShopCaption = "Objednat celou sbírku";
-const char* const kSiteCaption = "www.prohlizec.example";
 
 namespace {
 
@@ -200,12 +190,12 @@ QImage renderBackdrop(int litIndex) {
 }
 
 bool makeGameSkins(const QString& binDir) {
-    const QDir data(QDir(binDir).filePath("data"));
-    bool ok = saveJpeg(renderBackdrop(-1), data.filePath("Puzz800.jpm"));
+    const QDir bin(binDir);
+    bool ok = saveJpeg(renderBackdrop(-1), bin.filePath(shared::kBackdropFile));
     // Each lit image is cut from a backdrop drawn with that item lit, so it covers its
     // unlit twin exactly.
     for (size_t i = 0; i < kMenuItems.size(); ++i)
-        ok &= saveJpeg(renderBackdrop(int(i)).copy(kMenuItems[i].rect), data.filePath(kMenuItems[i].file));
+        ok &= saveJpeg(renderBackdrop(int(i)).copy(kMenuItems[i].rect), bin.filePath(kMenuItems[i].file));
     return ok;
 }
 
