@@ -1,5 +1,6 @@
 #include "PictureView.h"
 #include "platform_core/E2eReport.h"
+#include "platform_core/Geometry.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -61,7 +62,7 @@ void TImage::paintEvent(QPaintEvent* event) {
         // Actual size is in logical pixels: a high-density screen enlarges the picture. Whole
         // ratios double pixels exactly; others would make uneven ones, so they are smoothed.
         p.setRenderHint(QPainter::SmoothPixmapTransform, ratio != std::floor(ratio));
-        p.drawImage((width() - picture_.Width()) / 2, (height() - picture_.Height()) / 2,
+        p.drawImage(plat::Centred(width(), picture_.Width()), plat::Centred(height(), picture_.Height()),
                     picture_.Image());
     }
     ReportFirstPicture();

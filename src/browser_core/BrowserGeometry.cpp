@@ -22,9 +22,9 @@ PictureLayout LayoutPictureRect(const ViewMeasures& view, int pw, int ph, bool a
     if (actualSize || (l.spareWidth >= 0 && l.spareHeight >= 0)) {
         // 1:1. Centred on the outer size where it fits; at the scrolled origin where it does not,
         // so a scroll range equal to the picture size covers exactly the picture.
-        l.left = l.spareWidth / 2;
+        l.left = plat::Centred(view.outerWidth, pw);
         if (l.left < 0) l.left = -view.scrollX;
-        l.top = l.spareHeight / 2;
+        l.top = plat::Centred(view.outerHeight, ph);
         if (l.top < 0) l.top = -view.scrollY;
         l.stretch = false;
         l.scrollBars = actualSize ? ScrollBars::Enable : ScrollBars::Leave;
@@ -51,8 +51,8 @@ PictureLayout LayoutPictureRect(const ViewMeasures& view, int pw, int ph, bool a
         l.height = clientHeight;
         l.width = static_cast<int>(static_cast<long double>(pw) * static_cast<long double>(rh));
     }
-    l.left = (clientWidth - l.width) / 2;
-    l.top = (clientHeight - l.height) / 2;
+    l.left = plat::Centred(clientWidth, l.width);
+    l.top = plat::Centred(clientHeight, l.height);
     l.spareWidth = view.outerWidth - l.width;
     l.spareHeight = view.outerHeight - l.height;
     return l;
