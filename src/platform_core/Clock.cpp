@@ -7,7 +7,7 @@ namespace plat {
 class SteppedClock::SteppedTimer : public Timer {
 public:
     SteppedTimer(SteppedClock& clock, std::string name, uint64_t order)
-        : clock_(&clock), name_(std::move(name)), order_(order) {
+        : name_(std::move(name)), order_(order), clock_(&clock) {
         clock.timers_.push_back(this);
     }
     ~SteppedTimer() override {

@@ -4,11 +4,12 @@
 #include <functional>
 #include <vector>
 
-#include "GameFixture.h"
+#include "FakeSystem.h"
+#include "PlatformFakes.h"
 #include "game_core/GameClock.h"
 #include "game_core/GameGeometry.h"
-#include "game/PuzzleStart.h"
 #include "game_core/RandomPick.h"
+#include "game_core/StartCheck.h"
 #include "platform_core/Geometry.h"
 
 using namespace game;
