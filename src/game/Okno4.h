@@ -58,7 +58,7 @@ public:
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }
     const plat::Bitmap& Picture() const { return JPG; }
-    TPuzzle* Board() const { return board_.get(); }
+    const TPuzzle* Board() const { return board_.get(); }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
