@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "game/BoardSurface.h"
 #include "game/Okno4.h"
 #include "game/PuzzleHost.h"
 #include "platform_core/JpegImage.h"
@@ -56,7 +57,7 @@ public:
         host_.folder = dir_.path() + '/';
         if (!deal) return;
         Open();
-        form->ButOnClick(form->zamichej);
+        form->ButOnClick(form->findChild<TMenuImage*>("zamichej"));
         QApplication::processEvents();
     }
     // From the puzzle command to the assembled board painted: decode the picture and the
@@ -82,6 +83,8 @@ private:
         int PuzzleGridSize() const override { return 8; }
         int PuzzlePieceStyle() const override { return 1; }
         void PickRandomPicture() override {}
+        Choice CurrentChoice() const override { return {1, 0}; }
+        void RestoreChoice(const Choice&) override {}
         void ShowPromotionalScreen() override {}
     };
     QTemporaryDir dir_;
@@ -98,7 +101,7 @@ void BM_WindowDragStep(benchmark::State& state) {
     form.PracObrOnMouseDown(Qt::LeftButton, gripX, gripY);
     form.PracObrOnMove(gripX + (TFormPuzzle::BoardWidth / 2 - piece->X()),
                        gripY + (TFormPuzzle::BoardHeight / 2 - piece->Y()));
-    int x = form.Board->LastX(), y = form.Board->LastY();
+    int x = form.Board()->LastX(), y = form.Board()->LastY();
     int step = 0;
     for (auto _ : state) {
         // A small circular wiggle: 3 pixels a step, as a slow hand drags.
@@ -115,7 +118,8 @@ void BM_WindowFullBoardRepaint(benchmark::State& state) {
     Game game;
     const QRect board(TFormPuzzle::BoardLeft, TFormPuzzle::BoardTop, TFormPuzzle::BoardWidth,
                       TFormPuzzle::BoardHeight);
-    for (auto _ : state) game.form->PracObr->repaint(board);
+    QWidget* surface = game.form->findChild<TPracObr*>("PracObr");
+    for (auto _ : state) surface->repaint(board);
 }
 
 void BM_OpenGame(benchmark::State& state) {
