@@ -22,7 +22,7 @@ namespace plat {
 
 namespace {
 
-enum class Failure { None, Corrupt, TooLarge, Unreadable };
+enum class Failure { None, Corrupt, TooLarge, Unreadable, Cancelled };
 
 // Reads a file in chunks as libjpeg asks for them, so no more than one chunk of it is ever in
 // memory, and never more than `remaining` bytes of it (a file that grows while it is read).
@@ -45,6 +45,7 @@ struct JpegDecoder {
     std::jmp_buf jump;
     Failure failure;
     const JpegLimits* limits;
+    const JpegOptions* options;
     JDIMENSION headerWidth, headerHeight;  // for the message; libjpeg's copy dies with it
     // The input: a file source, or bytes in memory.
     FileSource* file;
@@ -87,8 +88,34 @@ void OutputMessage(j_common_ptr) {}
 void ProgressMonitor(j_common_ptr cinfo) {
     if (!cinfo->is_decompressor) return;
     auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
-    const auto* d = reinterpret_cast<const JpegDecoder*>(cinfo->client_data);
+    auto* d = reinterpret_cast<JpegDecoder*>(cinfo->client_data);
+    if (d->options->cancel && d->options->cancel->load(std::memory_order_relaxed)) {
+        d->failure = Failure::Cancelled;
+        ErrorExit(cinfo);
+    }
     if (dinfo->input_scan_number > d->limits->maxProgressiveScans) ErrorExit(cinfo);
+}
+
+// The TIFF data of the first "Exif" APP1 segment libjpeg saved.
+void FindExif(const jpeg_decompress_struct& cinfo, JpegHeader& header) {
+    static constexpr uint8_t kExif[] = {'E', 'x', 'i', 'f', 0, 0};
+    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
+        if (m->marker == JPEG_APP0 + 1 && m->data_length > sizeof kExif &&
+            std::memcmp(m->data, kExif, sizeof kExif) == 0) {
+            header.exif = m->data + sizeof kExif;
+            header.exifSize = m->data_length - sizeof kExif;
+            return;
+        }
+    }
+}
+
+// The caller's choice of scale, kept within 1 to 8; a callback that throws gets full size.
+int ChooseScale(const JpegOptions& options, const JpegHeader& header) noexcept {
+    try {
+        return std::clamp(options.scaleEighths(header), 1, 8);
+    } catch (...) {
+        return 8;
+    }
 }
 
 void InitFileSource(j_decompress_ptr) {}
@@ -159,6 +186,7 @@ bool ReadHeader(JpegDecoder* d) {
     d->cinfo.mem->max_memory_to_use = long(d->limits->MaxDecoderMemory());
     d->cinfo.progress = &d->progress;
     InstallSource(d);
+    if (d->options->scaleEighths) jpeg_save_markers(&d->cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&d->cinfo, TRUE);
     // Refuse absurd sizes before libjpeg or we allocate anything for the picture.
     d->headerWidth = d->cinfo.image_width;
@@ -171,6 +199,12 @@ bool ReadHeader(JpegDecoder* d) {
     }
     const J_COLOR_SPACE in = d->cinfo.jpeg_color_space;
     d->cinfo.out_color_space = (in == JCS_CMYK || in == JCS_YCCK) ? JCS_CMYK : JCS_EXT_BGRX;
+    if (d->options->scaleEighths) {
+        JpegHeader header{int(w), int(h)};
+        FindExif(d->cinfo, header);
+        d->cinfo.scale_num = unsigned(ChooseScale(*d->options, header));
+        d->cinfo.scale_denom = 8;
+    }
     jpeg_start_decompress(&d->cinfo);  // absorbs every scan of a progressive file
     return true;
 }
@@ -186,7 +220,13 @@ bool ReadRows(JpegDecoder* d, uint8_t* pixels, size_t stride, uint8_t* cmykRow) 
     // Adobe writes CMYK inverted (0 = full ink); others write it straight.
     const bool inverted = d->cinfo.saw_Adobe_marker;
     const JDIMENSION width = d->cinfo.output_width;
+    const std::atomic<bool>* cancel = d->options->cancel;
     while (d->cinfo.output_scanline < d->cinfo.output_height) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) {
+            d->failure = Failure::Cancelled;
+            jpeg_destroy_decompress(&d->cinfo);
+            return false;
+        }
         uint8_t* out = pixels + size_t(d->cinfo.output_scanline) * stride;
         JSAMPROW row = cmyk ? cmykRow : out;
         // Neither source suspends; a truncated stream is padded by libjpeg, so every call
@@ -226,14 +266,17 @@ FileError Unreadable(const QString& path) {
             throw ImageError(TooLargeMessage(d.headerWidth, d.headerHeight).toStdString());
         case Failure::Unreadable:
             throw Unreadable(path);
+        case Failure::Cancelled:
+            throw DecodeCancelled();
         default:
             throw ImageError(kCorrupt);
     }
 }
 
-void InitDecoder(JpegDecoder* d, const JpegLimits& limits) {
+void InitDecoder(JpegDecoder* d, const JpegLimits& limits, const JpegOptions& options) {
     std::memset(d, 0, sizeof *d);
     d->limits = &limits;
+    d->options = &options;
     d->cinfo.err = jpeg_std_error(&d->err);
     d->err.error_exit = ErrorExit;
     d->err.emit_message = EmitMessage;
@@ -277,8 +320,9 @@ struct FileHandle {
 
 Bitmap DecodeJpeg(const uint8_t* data, size_t size, const JpegLimits& limits) {
     if (data == nullptr || size == 0) throw ImageError(kCorrupt);
+    const JpegOptions options;
     JpegDecoder d;
-    InitDecoder(&d, limits);
+    InitDecoder(&d, limits, options);
     d.data = data;
     d.size = size;
     return Decode(d);
@@ -287,7 +331,11 @@ Bitmap DecodeJpeg(const uint8_t* data, size_t size, const JpegLimits& limits) {
 Bitmap DecodeJpegFile(const QString& path) { return DecodeJpegFile(path, JpegLimits{}); }
 
 Bitmap DecodeJpegFile(const QString& path, const JpegLimits& limits) {
-    const QByteArray name = QFile::encodeName(path);
+    return DecodeJpegFile(QFile::encodeName(path), limits, JpegOptions{});
+}
+
+Bitmap DecodeJpegFile(const QByteArray& name, const JpegLimits& limits, const JpegOptions& options) {
+    const QString path = QFile::decodeName(name);
     // The type is checked before opening: opening a pipe waits for a writer, and a device may
     // act on being opened. Non-blocking, in case it was swapped for one since; fstat decides.
     struct stat st {};
@@ -303,7 +351,7 @@ Bitmap DecodeJpegFile(const QString& path, const JpegLimits& limits) {
     source->fd = file.fd;
     source->remaining = limits.MaxFileBytes();
     JpegDecoder d;
-    InitDecoder(&d, limits);
+    InitDecoder(&d, limits, options);
     d.file = source.get();
     return Decode(d, path);
 }

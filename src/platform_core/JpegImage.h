@@ -1,9 +1,13 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "platform_core/Bitmap.h"
+#include "platform_core/Errors.h"
 
 namespace plat {
 
@@ -36,6 +40,28 @@ struct JpegLimits {
     constexpr int64_t MaxFileBytes() const { return 4 * 4 * MaxPaddedSamples() + (int64_t(64) << 20); }
 };
 
+// What the decoder knows of a picture once its header is read.
+struct JpegHeader {
+    int width = 0, height = 0;     // the full size
+    const uint8_t* exif = nullptr;  // the TIFF data of the first "Exif" APP1 segment, or none
+    size_t exifSize = 0;
+};
+
+// Beyond the data, a decode may be given:
+struct JpegOptions {
+    // The output scale in eighths of the full size, 1 to 8 (libjpeg's DCT scaling: far less work
+    // than decoding everything and shrinking it). None: full size.
+    std::function<int(const JpegHeader&)> scaleEighths;
+    // Read between scans and rows: once it holds true, the decode stops with DecodeCancelled.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+// A decode stopped through JpegOptions::cancel.
+class DecodeCancelled : public Error {
+public:
+    DecodeCancelled() : Error("Načítání obrázku přerušeno") {}
+};
+
 // Decodes JPEG data into a bitmap. Throws ImageError on anything libjpeg rejects or on a
 // size beyond the limits, saying "too big" for a size and never calling such a picture damaged.
 // A truncated stream decodes what it has (the rest grey), as viewers do.
@@ -45,5 +71,7 @@ Bitmap DecodeJpeg(const uint8_t* data, size_t size, const JpegLimits& limits = {
 // does and for a file bigger than MaxFileBytes(), before reading it.
 Bitmap DecodeJpegFile(const QString& path);
 Bitmap DecodeJpegFile(const QString& path, const JpegLimits& limits);
+// The same for a path as the file system spells it (a name need not be valid UTF-8), with options.
+Bitmap DecodeJpegFile(const QByteArray& nativePath, const JpegLimits& limits, const JpegOptions& options);
 
 }  // namespace plat

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -438,4 +439,41 @@ TEST(JpegImage, HostileFilesEndPromptlyInSmallMemory) {
         }
         EXPECT_LT(o.peakGrowthMb, 64);
     }
+}
+
+// libjpeg's DCT scaling: n/8 of each side, rounded up; the choice sees the full size first.
+TEST(JpegImage, DecodesAtTheChosenScaleAndStopsWhenCancelled) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Not valid UTF-8: only the bytes name the file.
+    const QByteArray path = QFile::encodeName(dir.path()) + "/\xff\xfe.jpg";
+    {
+        std::ofstream out(path.constData(), std::ios::binary);
+        const Bytes b = RgbJpeg(65, 49);
+        out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    }
+    struct Case {
+        int eighths, width, height;
+    };
+    for (const Case c : {Case{1, 9, 7}, {3, 25, 19}, {8, 65, 49}, {0, 9, 7}, {12, 65, 49}}) {
+        JpegOptions options;
+        int seenWidth = 0, seenHeight = 0;
+        bool sawExif = true;
+        options.scaleEighths = [&](const JpegHeader& h) {
+            seenWidth = h.width, seenHeight = h.height, sawExif = h.exif != nullptr;
+            return c.eighths;
+        };
+        const Bitmap b = DecodeJpegFile(path, JpegLimits{}, options);
+        EXPECT_EQ(b.Width(), c.width) << c.eighths;
+        EXPECT_EQ(b.Height(), c.height) << c.eighths;
+        EXPECT_EQ(seenWidth, 65);
+        EXPECT_EQ(seenHeight, 49);
+        EXPECT_FALSE(sawExif);
+    }
+    std::atomic<bool> cancel{true};
+    JpegOptions cancelled;
+    cancelled.cancel = &cancel;
+    EXPECT_THROW(DecodeJpegFile(path, JpegLimits{}, cancelled), DecodeCancelled);
+    cancel = false;
+    EXPECT_EQ(DecodeJpegFile(path, JpegLimits{}, cancelled).Width(), 65);
 }
