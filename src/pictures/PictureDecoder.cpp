@@ -1,0 +1,202 @@
+#include "PictureDecoder.h"
+
+#include <QFile>
+#include <QImageIOHandler>
+#include <QImageReader>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ExifOrientation.h"
+#include "platform/Errors.h"
+#include "platform/JpegImage.h"
+
+namespace pictures {
+
+namespace {
+
+// The program's limits hold for every format, not only for JPEG.
+constexpr plat::JpegLimits kLimits{};
+// Room for the largest picture within the limits at four bytes a pixel, in QImageReader's unit.
+constexpr int kAllocationLimitMb = int(kLimits.maxPixels * 4 / (1 << 20)) + 1;
+
+DecodedPicture Failed(DecodeError error, const QString& message) {
+    DecodedPicture d;
+    d.error = error;
+    d.message = message;
+    return d;
+}
+
+QString Shown(const QByteArray& path) { return QFile::decodeName(path); }
+
+DecodedPicture Unreadable(const QByteArray& path) {
+    return Failed(DecodeError::Unreadable, QStringLiteral("Soubor nelze přečíst: %1").arg(Shown(path)));
+}
+
+DecodedPicture TooLarge(QSize size) {
+    return Failed(DecodeError::Damaged,
+                  QStringLiteral("Obrázek je příliš velký (%1×%2)").arg(size.width()).arg(size.height()));
+}
+
+bool BeyondLimits(QSize size) {
+    return size.width() > kLimits.maxSide || size.height() > kLimits.maxSide ||
+           int64_t(size.width()) * size.height() > kLimits.maxPixels;
+}
+
+// Opens a regular file for reading, or gives -1. The type is checked before opening: opening a
+// pipe waits for a writer and a device may act on being opened. Non-blocking in case the name
+// was swapped for one of those since; fstat decides on what was opened.
+int OpenRegularFile(const QByteArray& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool StartsAsJpeg(int fd) {
+    unsigned char soi[2] = {};
+    ssize_t n;
+    do n = ::pread(fd, soi, sizeof soi, 0);
+    while (n < 0 && errno == EINTR);
+    return n == 2 && soi[0] == 0xFF && soi[1] == 0xD8;
+}
+
+DecodedPicture DecodeJpeg(const PictureRequest& request, const std::atomic<bool>* cancel) {
+    int orientation = 1;
+    QSize fullSize;
+    plat::JpegOptions options;
+    options.cancel = cancel;
+    options.scaleEighths = [&](const plat::JpegHeader& header) {
+        orientation = ExifOrientation(header.exif, header.exifSize);
+        fullSize = QSize(header.width, header.height);
+        if (SwapsSides(orientation)) fullSize.transpose();
+        return ScaleEighthsToCover(fullSize, request.box);
+    };
+    try {
+        const plat::Bitmap bitmap = plat::DecodeJpegFile(request.path, kLimits, options);
+        DecodedPicture d;
+        d.image = ApplyOrientation(bitmap.Image(), orientation);
+        d.fullSize = fullSize;
+        return d;
+    } catch (const plat::DecodeCancelled& e) {
+        return Failed(DecodeError::Cancelled, QString::fromUtf8(e.what()));
+    } catch (const plat::FileError& e) {
+        return Failed(DecodeError::Unreadable, QString::fromUtf8(e.what()));
+    } catch (const plat::ImageError& e) {
+        return Failed(DecodeError::Damaged, QString::fromUtf8(e.what()));
+    } catch (const std::bad_alloc&) {
+        return TooLarge(fullSize);
+    }
+}
+
+// Any format an installed Qt image plugin recognises in the content.
+DecodedPicture DecodeWithQt(int fd, const PictureRequest& request) {
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Unreadable(request.path);
+    }
+    QImageReader reader(&file);
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(kAllocationLimitMb);
+    if (!reader.canRead()) {
+        return Failed(DecodeError::NotAPicture,
+                      QStringLiteral("Soubor není obrázek ve známém formátu: %1").arg(Shown(request.path)));
+    }
+    const QSize stored = reader.size();
+    if (stored.isValid() && BeyondLimits(stored)) return TooLarge(stored);
+    const bool swaps = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    QSize fullSize = swaps ? stored.transposed() : stored;
+    // Only where the plugin itself decodes smaller; shrinking afterwards would only cost time.
+    if (stored.isValid() && !request.box.isEmpty() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        const QSize shown = ShownSize(fullSize, request.box);
+        if (shown != fullSize) reader.setScaledSize(swaps ? shown.transposed() : shown);
+    }
+    QImage image;
+    try {
+        if (!reader.read(&image) || image.isNull()) {
+            return Failed(DecodeError::Damaged,
+                          QStringLiteral("Poškozený nebo nepodporovaný obrázek: %1").arg(Shown(request.path)));
+        }
+        if (!fullSize.isValid()) fullSize = image.size();
+        if (BeyondLimits(image.size())) return TooLarge(image.size());
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                               : QImage::Format_RGB32);
+    } catch (const std::bad_alloc&) {
+        return TooLarge(fullSize);
+    }
+    if (image.isNull()) return TooLarge(fullSize);  // the conversion found no memory
+    DecodedPicture d;
+    d.image = std::move(image);
+    d.fullSize = fullSize;
+    return d;
+}
+
+}  // namespace
+
+QSize ShownSize(QSize fullSize, QSize box) {
+    if (box.isEmpty() || fullSize.isEmpty()) return fullSize;
+    const int64_t w = fullSize.width(), h = fullSize.height(), bw = box.width(), bh = box.height();
+    if (w <= bw && h <= bh) return fullSize;
+    const auto ceilDiv = [](int64_t a, int64_t b) { return int((a + b - 1) / b); };
+    if (bw * h <= bh * w) return QSize(int(bw), std::min(int(h), ceilDiv(h * bw, w)));  // width limits
+    return QSize(std::min(int(w), ceilDiv(w * bh, h)), int(bh));
+}
+
+int ScaleEighthsToCover(QSize fullSize, QSize box) {
+    const QSize shown = ShownSize(fullSize, box);
+    const auto scaled = [](int side, int n) { return (int64_t(side) * n + 7) / 8; };
+    for (int n = 1; n < 8; ++n) {
+        if (scaled(fullSize.width(), n) >= shown.width() && scaled(fullSize.height(), n) >= shown.height()) {
+            return n;
+        }
+    }
+    return 8;
+}
+
+bool Covers(const DecodedPicture& picture, QSize box) {
+    if (!picture.Ok()) return false;
+    const QSize have = picture.image.size();
+    const QSize need = ShownSize(picture.fullSize, box);
+    return have.width() >= need.width() && have.height() >= need.height();
+}
+
+namespace {
+
+DecodedPicture DecodeFile(const PictureRequest& request, const std::atomic<bool>* cancel) {
+    const int fd = OpenRegularFile(request.path);
+    if (fd < 0) {
+        struct stat st {};
+        if (!request.path.isEmpty() && ::stat(request.path.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            return Failed(DecodeError::Unreadable,
+                          QStringLiteral("Není to soubor s obrázkem: %1").arg(Shown(request.path)));
+        }
+        return Unreadable(request.path);
+    }
+    if (!StartsAsJpeg(fd)) return DecodeWithQt(fd, request);
+    // The JPEG decoder opens the file itself, checking it again; a file replaced in between
+    // fails there as any damaged one does.
+    ::close(fd);
+    return DecodeJpeg(request, cancel);
+}
+
+}  // namespace
+
+DecodedPicture DecodePicture(const PictureRequest& request, const std::atomic<bool>* cancel) {
+    try {
+        return DecodeFile(request, cancel);
+    } catch (...) {  // nothing escapes to the worker that called us
+        return Failed(DecodeError::Damaged,
+                      QStringLiteral("Poškozený nebo nepodporovaný obrázek: %1").arg(Shown(request.path)));
+    }
+}
+
+}  // namespace pictures

@@ -1,0 +1,52 @@
+#pragma once
+// Decoding one picture file for showing it at a given size: JPEG through the program's own
+// decoder (at the smallest DCT scale that still covers the shown size), every other format Qt's
+// image plugins read through QImageReader. The format is told by the content, never by the name.
+// Errors are values; nothing throws.
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <atomic>
+
+namespace pictures {
+
+struct PictureRequest {
+    QByteArray path;  // as the file system spells it (a name need not be valid UTF-8)
+    // The picture is shown fitted into this box: shrunk to fit, never enlarged. Empty: at its
+    // actual size, so decoded in full.
+    QSize box;
+    friend bool operator==(const PictureRequest&, const PictureRequest&) = default;
+};
+
+enum class DecodeError {
+    None,
+    Unreadable,   // missing, no regular file, no permission, gone since it was listed
+    NotAPicture,  // no format we read
+    Damaged,      // a picture that cannot be decoded, or one beyond the size limits
+    Cancelled,
+};
+
+struct DecodedPicture {
+    // Upright (EXIF orientation applied), covering the shown size: at least ShownSize(fullSize,
+    // box) in both directions. Format_RGB32, or Format_ARGB32_Premultiplied when it has alpha.
+    QImage image;
+    QSize fullSize;  // the picture's own size, upright: what layout and scroll ranges work with
+    DecodeError error = DecodeError::None;
+    QString message;  // for the user, in Czech, when error is set
+    bool Ok() const { return error == DecodeError::None; }
+};
+
+// The size a picture of `fullSize` takes fitted into `box` (never enlarged; proportions kept;
+// a side that comes out fractional is rounded up). `fullSize` itself when the box is empty.
+QSize ShownSize(QSize fullSize, QSize box);
+// The smallest n of 1 to 8 for which n/8 of `fullSize` (each side rounded up, as libjpeg
+// scales) covers ShownSize(fullSize, box) in both directions.
+int ScaleEighthsToCover(QSize fullSize, QSize box);
+// Whether `picture` is good for `box` too: decoded in full, or covering what the box shows.
+bool Covers(const DecodedPicture& picture, QSize box);
+
+// `cancel` (may be null) is read while a JPEG decodes; once true, the decode ends Cancelled.
+DecodedPicture DecodePicture(const PictureRequest& request, const std::atomic<bool>* cancel = nullptr);
+
+}  // namespace pictures
