@@ -1,0 +1,40 @@
+#include "PictureCache.h"
+
+#include <algorithm>
+
+namespace pictures {
+
+void PictureCache::SetWanted(const PictureRequest& shown, const std::vector<PictureRequest>& neighbours) {
+    wanted_.assign(1, shown);
+    wanted_.insert(wanted_.end(), neighbours.begin(), neighbours.end());
+    std::erase_if(entries_, [this](const Entry& e) { return Rank(e.path) < 0; });
+}
+
+int PictureCache::Rank(const QByteArray& path) const {
+    const auto it = std::find_if(wanted_.begin(), wanted_.end(), [&](const PictureRequest& r) { return r.path == path; });
+    return it == wanted_.end() ? -1 : int(it - wanted_.begin());
+}
+
+const PictureRequest* PictureCache::Wanted(const QByteArray& path) const {
+    const int rank = Rank(path);
+    return rank < 0 ? nullptr : &wanted_[size_t(rank)];
+}
+
+const DecodedPicture* PictureCache::Find(const PictureRequest& request) const {
+    for (const Entry& e : entries_)
+        if (e.path == request.path && Covers(e.picture, request.box)) return &e.picture;
+    return nullptr;
+}
+
+bool PictureCache::Insert(const QByteArray& path, DecodedPicture picture) {
+    const PictureRequest* wanted = Wanted(path);
+    if (!wanted || !Covers(picture, wanted->box)) return false;
+    std::erase_if(entries_, [&](const Entry& e) { return e.path == path; });
+    entries_.push_back({path, std::move(picture)});
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [this](const Entry& a, const Entry& b) { return Rank(a.path) < Rank(b.path); });
+    if (entries_.size() > size_t(kCapacity)) entries_.erase(entries_.begin() + kCapacity, entries_.end());
+    return Find({path, wanted->box}) != nullptr;
+}
+
+}  // namespace pictures

@@ -1,0 +1,39 @@
+#pragma once
+// The decoded pictures worth keeping while the user browses: the shown one and its neighbours
+// (the previous and the next), at most kCapacity of them. Used on one thread only.
+#include <cstdint>
+#include <vector>
+
+#include "PictureDecoder.h"
+
+namespace pictures {
+
+class PictureCache {
+public:
+    static constexpr int kCapacity = 3;
+
+    // What is worth keeping, most useful first: the shown picture, then the neighbours in their
+    // order. Everything else is dropped at once.
+    void SetWanted(const PictureRequest& shown, const std::vector<PictureRequest>& neighbours);
+    // A kept picture of request.path good for request.box, or null.
+    const DecodedPicture* Find(const PictureRequest& request) const;
+    // Keeps a good decode of a wanted picture that covers the box it is wanted at (replacing
+    // what was kept of that file); beyond kCapacity the least useful goes. False: not kept.
+    bool Insert(const QByteArray& path, DecodedPicture picture);
+    // The request `path` is wanted for, or null.
+    const PictureRequest* Wanted(const QByteArray& path) const;
+    int Size() const { return int(entries_.size()); }
+
+private:
+    struct Entry {
+        QByteArray path;
+        DecodedPicture picture;
+    };
+    // 0 for the shown picture, 1 + i for neighbour i, -1 for one not wanted.
+    int Rank(const QByteArray& path) const;
+
+    std::vector<PictureRequest> wanted_;  // the shown request first
+    std::vector<Entry> entries_;
+};
+
+}  // namespace pictures

@@ -1,0 +1,107 @@
+#include "PictureLoader.h"
+
+#include <QMetaObject>
+#include <algorithm>
+
+namespace pictures {
+
+PictureLoader::PictureLoader(Decoder decoder, QObject* parent)
+    : QObject(parent), decoder_(std::move(decoder)), worker_([this] { Run(); }) {}
+
+PictureLoader::~PictureLoader() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        if (current_) current_->cancel->store(true);
+    }
+    wake_.notify_all();
+    worker_.join();
+    // Results already posted die with this object: Qt drops events sent to a deleted receiver.
+}
+
+bool PictureLoader::InHand(const PictureRequest& request) const {
+    const auto same = [&](const Job& j) { return j.request == request; };
+    return (current_ && !current_->cancel->load() && same(*current_)) || (pendingShow_ && same(*pendingShow_)) ||
+           std::any_of(pendingPreloads_.begin(), pendingPreloads_.end(), same);
+}
+
+void PictureLoader::Show(const PictureRequest& request) {
+    shown_ = request;
+    shownDelivered_ = false;
+    cache_.SetWanted(request, neighbours_);
+    const DecodedPicture* cached = cache_.Find(request);
+    {
+        std::lock_guard lock(mutex_);
+        pendingShow_.reset();
+        std::erase_if(pendingPreloads_, [&](const Job& j) { return j.request == request; });
+        if (current_ && current_->request == request) {
+            current_->show = true;  // already under way: its result is the one to show
+        } else if (current_ && (current_->show || !cached)) {
+            // A picture shown before is no longer wanted; a preload must not hold the shown one
+            // up, but starts again after it while it is still wanted.
+            current_->cancel->store(true);
+            if (!current_->show && cache_.Wanted(current_->request.path)) pendingPreloads_.push_front(Job{current_->request});
+        }
+        if (!cached && !(current_ && current_->request == request)) {
+            pendingShow_ = Job{request};
+            pendingShow_->show = true;
+        }
+    }
+    wake_.notify_all();
+    if (cached) {
+        shownDelivered_ = true;
+        const DecodedPicture picture = *cached;  // a slot may change the cache
+        emit Shown(request, picture);
+    }
+}
+
+void PictureLoader::Preload(const std::vector<PictureRequest>& neighbours) {
+    neighbours_ = neighbours;
+    if (shown_) cache_.SetWanted(*shown_, neighbours_);
+    {
+        std::lock_guard lock(mutex_);
+        const auto wanted = [&](const PictureRequest& r) {
+            return std::find(neighbours_.begin(), neighbours_.end(), r) != neighbours_.end();
+        };
+        if (current_ && !current_->show && !wanted(current_->request)) current_->cancel->store(true);
+        pendingPreloads_.clear();
+        for (const PictureRequest& r : neighbours_)
+            if (!cache_.Find(r) && !InHand(r)) pendingPreloads_.push_back(Job{r});
+    }
+    wake_.notify_all();
+}
+
+void PictureLoader::Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || pendingShow_ || !pendingPreloads_.empty(); });
+        if (stopping_) return;
+        if (pendingShow_) {
+            current_ = std::move(pendingShow_);
+            pendingShow_.reset();
+        } else {
+            current_ = std::move(pendingPreloads_.front());
+            pendingPreloads_.pop_front();
+        }
+        const PictureRequest request = current_->request;
+        const std::shared_ptr<std::atomic<bool>> cancel = current_->cancel;
+        lock.unlock();
+        DecodedPicture picture = decoder_(request, cancel.get());
+        lock.lock();
+        current_.reset();
+        if (cancel->load() || picture.error == DecodeError::Cancelled) continue;
+        QMetaObject::invokeMethod(
+            this, [this, request, picture = std::move(picture)] { Deliver(request, picture); }, Qt::QueuedConnection);
+    }
+}
+
+void PictureLoader::Deliver(const PictureRequest& request, const DecodedPicture& picture) {
+    if (picture.Ok()) cache_.Insert(request.path, picture);
+    // The shown picture, unless it was already shown (a preload and a show of it can cross).
+    if (!shown_ || shownDelivered_ || shown_->path != request.path) return;
+    if (picture.Ok() && !Covers(picture, shown_->box)) return;  // decoded for a smaller box; another is coming
+    shownDelivered_ = true;
+    emit Shown(*shown_, picture);
+}
+
+}  // namespace pictures

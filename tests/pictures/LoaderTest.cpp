@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "PictureFiles.h"
+#include "Wait.h"
+#include "pictures/PictureCache.h"
+#include "pictures/PictureLoader.h"
+
+using namespace pictures;
+using namespace pictures::test;
+
+namespace {
+
+DecodedPicture Picture(int width, int height) {
+    DecodedPicture d;
+    d.image = QImage(width, height, QImage::Format_RGB32);
+    d.fullSize = QSize(width, height);
+    return d;
+}
+
+// Decodes nothing: each decode waits until the test lets it finish (or, unless told otherwise,
+// until it is cancelled), so the test decides what is under way at every moment.
+class GatedDecoder {
+public:
+    explicit GatedDecoder(bool honourCancel = true) : state_(std::make_shared<State>()) {
+        state_->honourCancel = honourCancel;
+    }
+    PictureLoader::Decoder Decoder() const {
+        return [state = state_](const PictureRequest& r, const std::atomic<bool>* cancel) {
+            std::unique_lock lock(state->mutex);
+            state->started.push_back(r.path);
+            for (;;) {
+                if (state->released.erase(r.path)) return Picture(4, 3);
+                if (state->honourCancel && cancel->load()) {
+                    DecodedPicture d;
+                    d.error = DecodeError::Cancelled;
+                    return d;
+                }
+                state->changed.wait_for(lock, std::chrono::milliseconds(1));
+            }
+        };
+    }
+    void Release(const QByteArray& path) {
+        std::lock_guard lock(state_->mutex);
+        state_->released.insert(path);
+        state_->changed.notify_all();
+    }
+    std::vector<QByteArray> Started() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->started;
+    }
+    bool WaitStarted(size_t count) const { return WaitFor([&] { return Started().size() >= count; }); }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<QByteArray> started;
+        std::multiset<QByteArray> released;
+        bool honourCancel = true;
+    };
+    std::shared_ptr<State> state_;
+};
+
+PictureRequest At(const char* path) { return {path, {100, 100}}; }
+
+QByteArrayList ShownPaths(const QSignalSpy& spy) {
+    QByteArrayList paths;
+    for (const QList<QVariant>& call : spy) paths << call[0].value<PictureRequest>().path;
+    return paths;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(pictures::PictureRequest)
+
+TEST(PictureCache, KeepsTheShownPictureAndItsNeighboursOnly) {
+    PictureCache cache;
+    cache.SetWanted(At("b"), {At("c"), At("a")});
+    EXPECT_TRUE(cache.Insert("a", Picture(4, 3)));
+    EXPECT_TRUE(cache.Insert("b", Picture(4, 3)));
+    EXPECT_TRUE(cache.Insert("c", Picture(4, 3)));
+    EXPECT_FALSE(cache.Insert("x", Picture(4, 3)));  // nobody wants it
+    EXPECT_EQ(cache.Size(), 3);
+
+    // One step on: "a" is no neighbour any more and goes at once.
+    cache.SetWanted(At("c"), {At("d"), At("b")});
+    EXPECT_EQ(cache.Size(), 2);
+    EXPECT_EQ(cache.Find(At("a")), nullptr);
+    EXPECT_NE(cache.Find(At("b")), nullptr);
+
+    // More neighbours than room: the least useful (the last) is not kept.
+    cache.SetWanted(At("c"), {At("d"), At("b"), At("e")});
+    EXPECT_TRUE(cache.Insert("d", Picture(4, 3)));
+    EXPECT_FALSE(cache.Insert("e", Picture(4, 3)));
+    EXPECT_EQ(cache.Size(), PictureCache::kCapacity);
+    EXPECT_EQ(cache.Find(At("e")), nullptr);
+}
+
+TEST(PictureCache, APictureDecodedSmallDoesNotServeABiggerBox) {
+    PictureCache cache;
+    DecodedPicture small = Picture(100, 75);
+    small.fullSize = QSize(800, 600);  // decoded at 1/8
+    cache.SetWanted({"p", {100, 100}}, {});
+    ASSERT_TRUE(cache.Insert("p", small));
+    EXPECT_NE(cache.Find({"p", {100, 200}}), nullptr);  // still shown 100×75
+    EXPECT_EQ(cache.Find({"p", {200, 200}}), nullptr);
+    EXPECT_EQ(cache.Find({"p", {}}), nullptr);  // actual size needs it all
+    cache.SetWanted({"p", {}}, {});
+    EXPECT_FALSE(cache.Insert("p", small));  // too small for what is wanted now
+    DecodedPicture failed;
+    failed.error = DecodeError::Damaged;
+    EXPECT_FALSE(cache.Insert("p", failed));
+}
+
+TEST(PictureLoader, TheShownPictureOvertakesAPreloadUnderWay) {
+    GatedDecoder decoder;
+    PictureLoader loader(decoder.Decoder());
+    QSignalSpy shown(&loader, &PictureLoader::Shown);
+    loader.Show(At("a"));
+    decoder.Release("a");
+    ASSERT_TRUE(WaitFor([&] { return shown.count() == 1; }));
+
+    loader.Preload({At("b"), At("c")});
+    ASSERT_TRUE(decoder.WaitStarted(2));  // "b" under way, held
+    loader.Show(At("d"));                 // must not wait for "b"
+    ASSERT_TRUE(decoder.WaitStarted(3));
+    EXPECT_EQ(decoder.Started().back(), "d");
+    decoder.Release("d");
+    ASSERT_TRUE(WaitFor([&] { return shown.count() == 2; }));
+    EXPECT_EQ(ShownPaths(shown), QByteArrayList({"a", "d"}));
+
+    // The abandoned preload starts again, then the next one.
+    decoder.Release("b");
+    decoder.Release("c");
+    ASSERT_TRUE(WaitFor([&] { return loader.CachedCount() == 3; }));
+    EXPECT_EQ(decoder.Started(), std::vector<QByteArray>({"a", "b", "d", "b", "c"}));
+
+    // A preloaded picture is shown at once, without the event loop.
+    loader.Show(At("c"));
+    EXPECT_EQ(ShownPaths(shown), QByteArrayList({"a", "d", "c"}));
+    EXPECT_EQ(decoder.Started().size(), 5u);
+}
+
+TEST(PictureLoader, ShowingThePictureBeingPreloadedWaitsForThatDecode) {
+    GatedDecoder decoder;
+    PictureLoader loader(decoder.Decoder());
+    QSignalSpy shown(&loader, &PictureLoader::Shown);
+    loader.Show(At("a"));
+    decoder.Release("a");
+    ASSERT_TRUE(WaitFor([&] { return shown.count() == 1; }));
+    loader.Preload({At("b")});
+    ASSERT_TRUE(decoder.WaitStarted(2));
+    loader.Show(At("b"));
+    decoder.Release("b");
+    ASSERT_TRUE(WaitFor([&] { return shown.count() == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ShownPaths(shown), QByteArrayList({"a", "b"}));
+    EXPECT_EQ(decoder.Started(), std::vector<QByteArray>({"a", "b"}));
+}
+
+// The user moved on while a picture was decoded: its result never reaches the screen.
+TEST(PictureLoader, AStaleResultIsDropped) {
+    GatedDecoder decoder(/*honourCancel=*/false);
+    PictureLoader loader(decoder.Decoder());
+    QSignalSpy shown(&loader, &PictureLoader::Shown);
+    loader.Show(At("a"));
+    ASSERT_TRUE(decoder.WaitStarted(1));
+    loader.Show(At("b"));
+    decoder.Release("a");  // finishes although cancelled
+    ASSERT_TRUE(decoder.WaitStarted(2));
+    decoder.Release("b");
+    ASSERT_TRUE(WaitFor([&] { return shown.count() >= 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ShownPaths(shown), QByteArrayList({"b"}));
+    EXPECT_EQ(loader.CachedCount(), 1);
+}
+
+TEST(PictureLoader, EndsWhileADecodeIsUnderWay) {
+    GatedDecoder decoder;
+    auto loader = std::make_unique<PictureLoader>(decoder.Decoder());
+    loader->Show(At("a"));
+    ASSERT_TRUE(decoder.WaitStarted(1));
+    loader.reset();  // cancels and joins; the decode is never released
+    QCoreApplication::processEvents();
+}
+
+TEST(PictureLoader, RealFilesAreDecodedAheadAndFailuresReported) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<PictureRequest> p;
+    for (int i = 0; i < 4; ++i) {
+        const QString path = dir.filePath(QStringLiteral("p%1.jpg").arg(i));
+        WriteFile(path, Encoded(Quadrants(64, 64), "JPEG"));
+        p.push_back({QFile::encodeName(path), {16, 16}});
+    }
+    PictureLoader loader;
+    QSignalSpy shown(&loader, &PictureLoader::Shown);
+    loader.Show(p[1]);
+    loader.Preload({p[2], p[0]});
+    ASSERT_TRUE(WaitFor([&] { return shown.count() == 1 && loader.CachedCount() == 3; }));
+    const auto picture = shown[0][1].value<DecodedPicture>();
+    EXPECT_EQ(picture.image.size(), QSize(16, 16));  // 2/8 of 64
+    EXPECT_EQ(picture.fullSize, QSize(64, 64));
+
+    loader.Show(p[2]);  // from the cache, at once
+    EXPECT_EQ(shown.count(), 2);
+    loader.Preload({p[3], p[1]});
+    EXPECT_LE(loader.CachedCount(), 2);  // p0 is gone
+    ASSERT_TRUE(WaitFor([&] { return loader.CachedCount() == 3; }));
+
+    loader.Show({QFile::encodeName(dir.filePath("missing.jpg")), {16, 16}});
+    ASSERT_TRUE(WaitFor([&] { return shown.count() == 3; }));
+    EXPECT_EQ(shown[2][1].value<DecodedPicture>().error, DecodeError::Unreadable);
+}
