@@ -1,0 +1,70 @@
+#pragma once
+// Listing the pictures of a folder, away from the GUI thread: a big folder on a slow disk must
+// not stop the window from painting.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace pictures {
+
+struct ListedPicture {
+    QByteArray path;  // as on disk: the bytes of its name, whatever they are, open it
+    QString name;     // for showing; a name that is no valid UTF-8 shows replacement characters
+};
+
+struct ListLimits {
+    // A camera numbers at most 9,999 files a folder; a longer list is of no use to browse.
+    int maxPictures = 10000;
+    // Names looked at, so that a folder of millions of files ends in a bounded time.
+    int maxEntries = 100000;
+};
+
+struct FolderListing {
+    QByteArray folder;
+    std::vector<ListedPicture> pictures;  // natural order of their names
+    bool complete = true;  // false: the limits left some out (the first in natural order are kept)
+    bool failed = false;   // the folder could not be read
+    QString message;       // for the user, in Czech: why it failed, or what was left out
+};
+
+// Lists `folder` on the calling thread: regular files (links followed) whose content a picture
+// decoder recognises, hidden ones left out. Other files are not opened: a pipe or a device is
+// skipped on its type alone. `cancel` (may be null) ends it early.
+FolderListing ListFolder(const QByteArray& folder, const ListLimits& limits = {},
+                         const std::atomic<bool>* cancel = nullptr);
+
+// Runs ListFolder on a worker thread of its own; results arrive in the thread that owns it.
+class FolderLister : public QObject {
+    Q_OBJECT
+public:
+    explicit FolderLister(QObject* parent = nullptr, ListLimits limits = {});
+    ~FolderLister() override;  // abandons a listing under way
+
+    // Listed follows, through the event loop. A later List abandons this one: only the listing
+    // of the last folder asked for is delivered.
+    void List(const QByteArray& folder);
+
+signals:
+    void Listed(const pictures::FolderListing& listing);
+
+private:
+    void Run();
+
+    const ListLimits limits_;
+    uint64_t asked_ = 0;  // the number of the last List; only its result is delivered
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::optional<std::pair<uint64_t, QByteArray>> pending_;
+    std::atomic<bool> cancel_{false};  // for the listing under way
+    bool stopping_ = false;
+    std::thread worker_;  // last: starts once everything above exists
+};
+
+}  // namespace pictures

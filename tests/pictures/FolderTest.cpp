@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "PictureFiles.h"
+#include "Wait.h"
+#include "pictures/FolderLister.h"
+#include "pictures/PictureDecoder.h"
+
+using namespace pictures;
+using namespace pictures::test;
+
+namespace {
+
+void WriteBytes(const QByteArray& path, const QByteArray& bytes) {
+    FILE* out = std::fopen(path.constData(), "wb");
+    ASSERT_TRUE(out) << path.toStdString();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
+    std::fclose(out);
+}
+
+QStringList Names(const FolderListing& listing) {
+    QStringList names;
+    for (const ListedPicture& p : listing.pictures) names << p.name;
+    return names;
+}
+
+// A folder of pictures and of things that only look like them.
+class FolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        folder = QFile::encodeName(dir.path());
+        const QByteArray jpeg = Encoded(Quadrants(32, 32), "JPEG"), png = Encoded(Quadrants(32, 32), "PNG");
+        for (const char* name : {"IMG_10.jpg", "IMG_2.jpg", ".hidden.jpg", "\xFF\xFE.jpg"}) WriteBytes(folder + '/' + name, jpeg);
+        WriteBytes(folder + "/img_1.PNG", png);
+        WriteBytes(folder + "/photo", png);  // no extension: the content says it is a picture
+        WriteBytes(folder + "/fake.jpg", "plain text\n");
+        WriteBytes(folder + "/notes.txt", "plain text\n");
+        ASSERT_EQ(::mkfifo((folder + "/pipe.jpg").constData(), 0600), 0);  // opening it would hang
+        ASSERT_EQ(::mkdir((folder + "/sub.jpg").constData(), 0700), 0);
+        ASSERT_EQ(::symlink("IMG_2.jpg", (folder + "/link.jpg").constData()), 0);
+    }
+    void TearDown() override { ::unlink((folder + "/\xFF\xFE.jpg").constData()); }  // Qt cannot name it
+    QTemporaryDir dir;
+    QByteArray folder;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(pictures::FolderListing)
+
+TEST_F(FolderTest, ListsPicturesByContentInNaturalOrder) {
+    const FolderListing listing = ListFolder(folder);
+    EXPECT_FALSE(listing.failed);
+    EXPECT_TRUE(listing.complete);
+    EXPECT_EQ(Names(listing), QStringList({"img_1.PNG", "IMG_2.jpg", "IMG_10.jpg", "link.jpg", "photo",
+                                           QString::fromUtf8("\uFFFD\uFFFD.jpg")}));
+    // A name that is no UTF-8 keeps its bytes, so it still opens.
+    ASSERT_EQ(listing.pictures.size(), 6u);
+    EXPECT_EQ(listing.pictures.back().path, folder + "/\xFF\xFE.jpg");
+    EXPECT_TRUE(DecodePicture({listing.pictures.back().path, {}}).Ok());
+    EXPECT_EQ(listing.pictures.front().path, folder + "/img_1.PNG");
+}
+
+TEST_F(FolderTest, LimitsKeepTheFirstInNaturalOrderAndSaySo) {
+    FolderListing listing = ListFolder(folder + '/', {3, 100});
+    EXPECT_EQ(Names(listing), QStringList({"img_1.PNG", "IMG_2.jpg", "IMG_10.jpg"}));
+    EXPECT_EQ(listing.pictures.front().path, folder + "/img_1.PNG");
+    EXPECT_FALSE(listing.complete);
+    EXPECT_EQ(listing.message, QStringLiteral("Ve složce je víc než 3 obrázků; zobrazeno je prvních 3."));
+
+    listing = ListFolder(folder, {100, 4});  // 11 names, not hidden; only 4 looked at
+    EXPECT_FALSE(listing.complete);
+    EXPECT_LE(listing.pictures.size(), 4u);
+    EXPECT_TRUE(listing.message.contains(QStringLiteral("souborů")));
+}
+
+TEST(FolderListing, AFolderThatCannotBeReadIsAnError) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WriteFile(dir.filePath("file.jpg"), "x");
+    for (const QString& path : {dir.filePath("missing"), dir.filePath("file.jpg"), QString()}) {
+        const FolderListing listing = ListFolder(QFile::encodeName(path));
+        EXPECT_TRUE(listing.failed) << path.toStdString();
+        EXPECT_TRUE(listing.pictures.empty());
+        EXPECT_EQ(listing.message, "Složku nelze přečíst: " + path);
+    }
+}
+
+TEST_F(FolderTest, TheListerDeliversOnlyTheLastFolderAskedFor) {
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    FolderLister lister;
+    QSignalSpy listed(&lister, &FolderLister::Listed);
+    lister.List(QFile::encodeName(other.path()));
+    lister.List(folder);
+    ASSERT_TRUE(WaitFor([&] { return listed.count() >= 1; }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(listed.count(), 1);
+    const auto listing = listed[0][0].value<FolderListing>();
+    EXPECT_EQ(listing.folder, folder);
+    EXPECT_EQ(listing.pictures.size(), 6u);
+}
