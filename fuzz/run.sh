@@ -2,6 +2,8 @@
 # Builds the JPEG fuzzers with clang into build-fuzz (or $FUZZ_BUILD_DIR) and runs them side by
 # side, the memory path and the file path:
 #   fuzz/run.sh [SECONDS] [TARGET...]      (default 300 s, both targets)
+# exif_fuzzer and path_message_fuzzer (the bounded readers of EXIF blocks and of a second
+# start's message) are built and run the same way when named.
 # Seeds: small made-up JPEGs (make_seeds.sh) and the program's own album and skin pictures,
 # whole: inputs may grow to the largest seed (no -max_len). Each input costs at most a 1 MP
 # decode: the fuzzers decode under the program's limits scaled down (FuzzCheck.h).
