@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "pictures/PathMessage.h"
+#include "platform_desktop/PathMessage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray received(reinterpret_cast<const char*>(data), qsizetype(size));
-    const auto decoded = pictures::PathMessage::Decode(received);
-    if (decoded.status == pictures::PathMessage::Status::Complete &&
-        pictures::PathMessage::Encode(decoded.request) != received) {
+    const auto decoded = plat::PathMessage::Decode(received);
+    if (decoded.status == plat::PathMessage::Status::Complete &&
+        plat::PathMessage::Encode(decoded.request) != received) {
         std::abort();
     }
     return 0;

@@ -1,4 +1,4 @@
-#include "FolderLister.h"
+#include "pictures/FolderLister.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "NaturalOrder.h"
+#include "pictures/NaturalOrder.h"
 
 namespace pictures {
 

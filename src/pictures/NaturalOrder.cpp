@@ -1,4 +1,4 @@
-#include "NaturalOrder.h"
+#include "pictures/NaturalOrder.h"
 
 namespace pictures {
 

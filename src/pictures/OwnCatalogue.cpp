@@ -1,4 +1,4 @@
-#include "OwnCatalogue.h"
+#include "pictures/OwnCatalogue.h"
 
 #include <QFile>
 #include <QList>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "PictureDecoder.h"
+#include "pictures/PictureDecoder.h"
 
 namespace pictures {
 

@@ -1,4 +1,4 @@
-#include "PictureDecoder.h"
+#include "pictures/PictureDecoder.h"
 
 #include <QFile>
 #include <QImageIOHandler>
@@ -10,9 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ExifOrientation.h"
-#include "platform/Errors.h"
-#include "platform/JpegImage.h"
+#include "pictures/ExifOrientation.h"
+#include "platform_core/Errors.h"
+#include "platform_core/JpegImage.h"
 
 namespace pictures {
 

@@ -1,4 +1,4 @@
-#include "PictureLoader.h"
+#include "pictures/PictureLoader.h"
 
 #include <QMetaObject>
 #include <algorithm>

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "PictureCache.h"
-#include "PictureDecoder.h"
+#include "pictures/PictureCache.h"
+#include "pictures/PictureDecoder.h"
 
 namespace pictures {
 

@@ -11,7 +11,7 @@
 #include <QByteArray>
 #include <vector>
 
-namespace pictures {
+namespace plat {
 
 struct SecondStart {
     std::vector<QByteArray> paths;  // absolute; none: only come to the front
@@ -43,4 +43,4 @@ struct PathMessage {
     static Decoded Decode(const QByteArray& received);
 };
 
-}  // namespace pictures
+}  // namespace plat

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "pictures/PathMessage.h"
+#include "platform_desktop/PathMessage.h"
 
-using namespace pictures;
+using namespace plat;
 using Status = PathMessage::Status;
 
 namespace {

@@ -1,16 +1,16 @@
-#include "PathMessage.h"
+#include "platform_desktop/PathMessage.h"
 
 #include <optional>
 
-#include "platform/Activation.h"
-#include "platform/SingleInstance.h"
+#include "platform_desktop/Activation.h"
+#include "platform_desktop/SingleInstance.h"
 
-namespace pictures {
+namespace plat {
 
 namespace {
 
 constexpr char kOpen[] = "open ";
-static_assert(sizeof kOpen + 2 * 8 + plat::kMaxActivationTokenLength + 3 <= PathMessage::kMaxHeader,
+static_assert(sizeof kOpen + 2 * 8 + kMaxActivationTokenLength + 3 <= PathMessage::kMaxHeader,
               "the longest header fits");
 
 bool CanTravel(const QByteArray& path) {
@@ -46,8 +46,8 @@ QByteArray PathMessage::Encode(const SecondStart& request, int* leftOut) {
         ++count;
     }
     if (leftOut) *leftOut = skipped;
-    const bool withToken = plat::IsActivationToken(request.activationToken);
-    if (count == 0) return plat::RestoreRequest{withToken ? request.activationToken : QByteArray()}.Encode();
+    const bool withToken = IsActivationToken(request.activationToken);
+    if (count == 0) return RestoreRequest{withToken ? request.activationToken : QByteArray()}.Encode();
     QByteArray header = kOpen + QByteArray::number(count) + ' ' + QByteArray::number(body.size());
     if (withToken) header += ' ' + request.activationToken;
     return header + '\n' + body;
@@ -62,7 +62,7 @@ PathMessage::Decoded PathMessage::Decode(const QByteArray& received) {
     if (!header.startsWith(kOpen)) {
         // The request of a start without paths; one request per connection, nothing after it.
         if (received.size() != newline + 1) return Malformed();
-        const auto restore = plat::RestoreRequest::Decode(received);
+        const auto restore = RestoreRequest::Decode(received);
         if (!restore) return Malformed();
         return {Status::Complete, {{}, restore->activationToken}};
     }
@@ -73,7 +73,7 @@ PathMessage::Decoded PathMessage::Decode(const QByteArray& received) {
     if (!count || !length || *count == 0) return Malformed();
     SecondStart request;
     if (fields.size() == 3) {
-        if (!plat::IsActivationToken(fields[2])) return Malformed();
+        if (!IsActivationToken(fields[2])) return Malformed();
         request.activationToken = fields[2];
     }
     const qsizetype total = newline + 1 + *length;
@@ -94,4 +94,4 @@ PathMessage::Decoded PathMessage::Decode(const QByteArray& received) {
     return {Status::Complete, std::move(request)};
 }
 
-}  // namespace pictures
+}  // namespace plat
