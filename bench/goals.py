@@ -5,6 +5,7 @@ import glob
 import json
 import os
 import re
+import statistics
 import sys
 
 # Times are compared in milliseconds, whatever unit a benchmark reports in.
@@ -13,33 +14,39 @@ PREFERENCE = {"mean": 1, "median": 2}
 
 
 def load(results_dir):
-    values = {}
+    """Figures by benchmark name (and name@counter) from every JSON file under results_dir."""
     # With repetitions a benchmark reports every run and then its aggregates: the median is the
-    # figure least moved by other work on the machine, the mean the next best, a lone run the last.
-    rank = {}
-    for path in glob.glob(os.path.join(results_dir, "*.json")):
+    # figure least moved by other work on the machine, the mean the next best. A benchmark run
+    # once per process (the first of a process) leaves one lone run in each of many files: the
+    # median of those.
+    aggregated, rank, runs = {}, {}, {}
+    for path in glob.glob(os.path.join(results_dir, "**", "*.json"), recursive=True):
         with open(path) as f:
             text = f.read()
         if not text.strip():
             continue  # a program none of whose benchmarks the filter chose writes nothing
         data = json.loads(text)
         for b in data.get("benchmarks", []):
-            if b.get("run_type") == "aggregate":
-                r = PREFERENCE.get(b.get("aggregate_name"))
-                if r is None:
-                    continue
-            else:
-                r = 0
-            name = b.get("run_name", b["name"])
-            if r < rank.get(name, -1):
+            if b.get("error_occurred"):
                 continue
-            rank[name] = r
-            values[name] = b["real_time"] * UNIT[b.get("time_unit", "ns")]
+            name = b.get("run_name", b["name"])
+            figures = {name: b["real_time"] * UNIT[b.get("time_unit", "ns")]}
             for key, value in b.items():
-                if isinstance(value, (int, float)) and key not in (
+                if isinstance(value, (int, float)) and not isinstance(value, bool) and key not in (
                     "real_time", "cpu_time", "iterations", "repetitions", "repetition_index",
                     "threads", "family_index", "per_family_instance_index", "aggregate_unit"):
-                    values[f"{name}@{key}"] = value
+                    figures[f"{name}@{key}"] = value
+            if b.get("run_type") == "aggregate":
+                r = PREFERENCE.get(b.get("aggregate_name"))
+                if r is None or r < rank.get(name, -1):
+                    continue
+                rank[name] = r
+                aggregated.update(figures)
+            else:
+                for key, value in figures.items():
+                    runs.setdefault(key, []).append(value)
+    values = {key: statistics.median(v) for key, v in runs.items()}
+    values.update(aggregated)
     return values
 
 
@@ -58,13 +65,15 @@ def main():
                 continue
             missing = [m for m in re.findall(r"\{([^}]*)\}", expr) if m not in values]
             if missing:
-                print(f"GOAL {name} measured=n/a target={op}{target} missed  (not run: {', '.join(missing)})")
+                print(f"GOAL {name} measured=n/a target={op}{target} unmeasured  (no figure: {', '.join(missing)})")
                 failed = True
                 continue
             measured = eval(re.sub(r"\{([^}]*)\}", lambda m: repr(values[m.group(1)]), expr))
             t = float(target)
             met = {"<=": measured <= t, "<": measured < t, ">=": measured >= t, ">": measured > t}[op]
-            print(f"GOAL {name} measured={measured:.4g} target={op}{target} {'met' if met else 'missed'}")
+            # The figures behind a ratio, for a table of where the program stands.
+            figures = ", ".join(f"{m}={values[m]:.4g}" for m in dict.fromkeys(re.findall(r"\{([^}]*)\}", expr)))
+            print(f"GOAL {name} measured={measured:.4g} target={op}{target} {'met' if met else 'missed'}  ({figures})")
             failed |= not met
     # A goal missed or left unmeasured fails the run.
     return 1 if failed else 0

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "browser_core/BrowserGeometry.h"
@@ -40,24 +41,18 @@ void BM_BrowserBareDecode(benchmark::State& state) {
         state.SkipWithError("no 1600x1200 album picture next to the program");
         return;
     }
-    std::vector<unsigned char> row;
     for (auto _ : state) {
-        benchjpeg::BareDecode(reinterpret_cast<const unsigned char*>(data.constData()),
-                              size_t(data.size()), row);
-        benchmark::DoNotOptimize(row.data());
+        const auto frame = benchjpeg::BareDecode(reinterpret_cast<const unsigned char*>(data.constData()),
+                                                 size_t(data.size()));
+        benchmark::DoNotOptimize(frame.get());
     }
 }
-BENCHMARK(BM_BrowserBareDecode)->Arg(1600)->Unit(benchmark::kMillisecond);
 
+// The browser's steps for one switch; the first run of a process meets what nothing warmed yet.
 void BM_PictureSwitch(benchmark::State& state) {
     plat::RegisterPictureFormat(QStringLiteral("jpm"), QStringLiteral("JPM> Image"),
                                 [](const QString& path) { return plat::DecodeJpegFile(path); });
     const QString path = PicturePath();
-    const plat::Bitmap probe = plat::LoadPictureFile(path);
-    if (probe.Width() != state.range(0) || probe.Height() != state.range(0) * 3 / 4) {
-        state.SkipWithError("the album picture is not 1600x1200");
-        return;
-    }
     browser::TImage image;
     QImage screen(kView.outerWidth, kView.outerHeight, QImage::Format_RGB32);
     plat::Bitmap shown;
@@ -70,15 +65,25 @@ void BM_PictureSwitch(benchmark::State& state) {
         image.render(&screen, QPoint(layout.left, layout.top));
         benchmark::DoNotOptimize(screen.constBits());
     }
+    // Checked after the timing, so no decode warms the first switch.
+    if (shown.Width() != state.range(0) || shown.Height() != state.range(0) * 3 / 4)
+        state.SkipWithError("the album picture is not 1600x1200");
     state.counters["shown_px"] = double(image.width()) * image.height();
 }
-BENCHMARK(BM_PictureSwitch)->Arg(1600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     plat::UseDesktopServices();
     QApplication app(argc, argv);
+    if (std::getenv("PROHLIZEC_BENCH_FIRST")) {
+        // The first switch of a fresh process: one per process, scripts/bench starts it again.
+        benchmark::RegisterBenchmark("BM_PictureSwitchFirst/1600", BM_PictureSwitch)
+            ->Arg(1600)->Iterations(1)->Unit(benchmark::kMillisecond);
+    } else {
+        benchmark::RegisterBenchmark("BM_BrowserBareDecode", BM_BrowserBareDecode)->Arg(1600)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_PictureSwitch", BM_PictureSwitch)->Arg(1600)->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

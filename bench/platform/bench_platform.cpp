@@ -53,10 +53,9 @@ const Bytes& Photo(int width) {
 
 void BM_BareDecode(benchmark::State& state) {
     const Bytes& data = Photo(int(state.range(0)));
-    std::vector<uint8_t> row;
     for (auto _ : state) {
-        benchjpeg::BareDecode(data.data(), data.size(), row);
-        benchmark::DoNotOptimize(row.data());
+        const auto frame = benchjpeg::BareDecode(data.data(), data.size());
+        benchmark::DoNotOptimize(frame.get());
     }
     state.counters["px"] = double(state.range(0)) * double(state.range(0) * 3 / 4);
 }

@@ -1,9 +1,10 @@
 // The jigsaw engine's costs against a bare libjpeg-turbo decode of the same 1024x768 JPEG:
-// building a board (decode included, as the game window does it), one drag step, a full
-// redraw, and outline generation.
+// building a board (decode included, as the game window does it) warm and as the first of a
+// process, one drag step, a full redraw, and outline generation.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <stdexcept>
@@ -79,11 +80,9 @@ struct Quiet {
 
 void BM_PuzzleBareDecode(benchmark::State& state) {
     const Bytes& jpeg = TestJpeg();
-    // The whole picture into one buffer, as a decoder that keeps the picture does.
-    std::vector<unsigned char> pixels(size_t(1024) * 768 * 4);
     for (auto _ : state) {
-        benchjpeg::BareDecode(jpeg.data(), jpeg.size(), pixels, 1024 * 4);
-        benchmark::DoNotOptimize(pixels.data());
+        const auto frame = benchjpeg::BareDecode(jpeg.data(), jpeg.size());
+        benchmark::DoNotOptimize(frame.get());
     }
 }
 
@@ -133,11 +132,12 @@ void BM_DragStep(benchmark::State& state, int columns, int rows) {
     state.counters["px"] = double(changed.Width()) * changed.Height();
 }
 
-void BM_Outlines(benchmark::State& state, int style) {
+// Outlines of a grid cut from the 1024x768 picture scaled onto the board (590x442).
+void BM_Outlines(benchmark::State& state, int style, int columns, int rows) {
     std::unique_ptr<plat::Point[]> buffer(new plat::Point[kOutlineBufferPoints]);
     plat::SeedRandom(3);
     for (auto _ : state) {
-        GenerateOutlines(style, buffer.get(), 590, 442, 30, 30);
+        GenerateOutlines(style, buffer.get(), 590, 442, columns, rows);
         benchmark::DoNotOptimize(buffer.get());
     }
 }
@@ -146,15 +146,24 @@ void BM_Outlines(benchmark::State& state, int style) {
 
 int main(int argc, char** argv) {
     using benchmark::RegisterBenchmark;
-    RegisterBenchmark("BM_PuzzleBareDecode/1024", BM_PuzzleBareDecode)->Unit(benchmark::kMillisecond);
-    RegisterBenchmark("BM_BuildBoard/8x6", BM_BuildBoard, 8, 6)->Unit(benchmark::kMillisecond);
-    RegisterBenchmark("BM_BuildBoard/30x30", BM_BuildBoard, 30, 30)->Unit(benchmark::kMillisecond);
-    RegisterBenchmark("BM_Redraw/8x6", BM_Redraw, 8, 6)->Unit(benchmark::kMicrosecond);
-    RegisterBenchmark("BM_DragStep/8x6", BM_DragStep, 8, 6)->Unit(benchmark::kMicrosecond);
-    RegisterBenchmark("BM_DragStep/30x30", BM_DragStep, 30, 30)->Unit(benchmark::kMicrosecond);
-    for (int style : {0, 1, 2}) {
-        const std::string name = "BM_Outlines/Style" + std::to_string(style) + "_30x30";
-        RegisterBenchmark(name.c_str(), BM_Outlines, style)->Unit(benchmark::kMicrosecond);
+    if (std::getenv("PROHLIZEC_BENCH_FIRST")) {
+        // The first board of a fresh process, nothing built before it: one build per process,
+        // so scripts/bench starts the program once per measurement.
+        RegisterBenchmark("BM_BuildBoardFirst/8x6", BM_BuildBoard, 8, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
+    } else {
+        RegisterBenchmark("BM_PuzzleBareDecode/1024", BM_PuzzleBareDecode)->Unit(benchmark::kMillisecond);
+        RegisterBenchmark("BM_BuildBoard/8x6", BM_BuildBoard, 8, 6)->Unit(benchmark::kMillisecond);
+        RegisterBenchmark("BM_BuildBoard/30x30", BM_BuildBoard, 30, 30)->Unit(benchmark::kMillisecond);
+        RegisterBenchmark("BM_Redraw/8x6", BM_Redraw, 8, 6)->Unit(benchmark::kMicrosecond);
+        RegisterBenchmark("BM_DragStep/8x6", BM_DragStep, 8, 6)->Unit(benchmark::kMicrosecond);
+        RegisterBenchmark("BM_DragStep/30x30", BM_DragStep, 30, 30)->Unit(benchmark::kMicrosecond);
+        // Style 1 is the one the game plays, at the grid it plays (8 along the longer side) and
+        // at the largest; the other two styles are kept for comparison only.
+        RegisterBenchmark("BM_Outlines/Style1_8x6", BM_Outlines, 1, 8, 6)->Unit(benchmark::kMicrosecond);
+        for (int style : {1, 0, 2}) {
+            const std::string name = "BM_Outlines/Style" + std::to_string(style) + "_30x30";
+            RegisterBenchmark(name.c_str(), BM_Outlines, style, 30, 30)->Unit(benchmark::kMicrosecond);
+        }
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

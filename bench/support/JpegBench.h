@@ -1,11 +1,11 @@
 #pragma once
 // What several benchmark programs need around libjpeg: encoding a generated test photo, and the
-// bare decode that many goals are measured against (jpeg_read_scanlines into a buffer that the
-// caller keeps between iterations, nothing else).
+// bare decode of a full frame that many goals are measured against.
 #include <jpeglib.h>
 
 #include <cstddef>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace benchjpeg {
@@ -39,11 +39,10 @@ inline Bytes EncodeRgb(const unsigned char* rgb, int width, int height, int qual
     return bytes;
 }
 
-// Decodes to 32-bit rows, the output our own decoder asks for. Row y goes to out + y * stride;
-// with stride 0 every row goes to the start of `out`, as a decoder that consumes rows one at a
-// time would have it. `out` grows to what is needed on the first call only.
-inline void BareDecode(const unsigned char* data, size_t size, std::vector<unsigned char>& out,
-                       size_t stride = 0) {
+// Decodes the whole picture into a new 32-bit frame, the output our own decoder asks for: a
+// decoder that shows a picture makes a new bitmap of it, so the yardstick does too (rows are
+// not consumed one at a time into a reused buffer, which at large sizes hides most of the cost).
+inline std::unique_ptr<unsigned char[]> BareDecode(const unsigned char* data, size_t size) {
     jpeg_decompress_struct d{};
     jpeg_error_mgr err{};
     d.err = jpeg_std_error(&err);
@@ -52,14 +51,15 @@ inline void BareDecode(const unsigned char* data, size_t size, std::vector<unsig
     jpeg_read_header(&d, TRUE);
     d.out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(&d);
-    const size_t needed = stride ? stride * d.output_height : size_t(d.output_width) * 4;
-    if (out.size() < needed) out.resize(needed);
+    const size_t stride = size_t(d.output_width) * 4;
+    std::unique_ptr<unsigned char[]> frame(new unsigned char[stride * d.output_height]);
     while (d.output_scanline < d.output_height) {
-        JSAMPROW row = out.data() + (stride ? size_t(d.output_scanline) * stride : 0);
+        JSAMPROW row = frame.get() + size_t(d.output_scanline) * stride;
         jpeg_read_scanlines(&d, &row, 1);
     }
     jpeg_finish_decompress(&d);
     jpeg_destroy_decompress(&d);
+    return frame;
 }
 
 }  // namespace benchjpeg

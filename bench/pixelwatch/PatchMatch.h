@@ -1,0 +1,68 @@
+#pragma once
+// A rectangle of screen pixels and the rule that tells two of them apart. Kept free of X so the
+// rule is tested with plain values.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace pixelwatch {
+
+struct Patch {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;  // 3 bytes a pixel, rows packed
+};
+
+// Two patches match when they have the same size and at most `outliers` (a fraction) of their
+// pixels differ by more than `tolerance` in any channel. The tolerance absorbs dithering and
+// rounding; the outlier share absorbs a blinking caret or a pointer crossing the patch.
+inline bool Matches(const Patch& a, const Patch& b, int tolerance, double outliers) {
+    if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size()) return false;
+    const size_t pixels = a.rgb.size() / 3;
+    size_t off = 0;
+    for (size_t i = 0; i < pixels; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(int(a.rgb[i * 3 + c]) - int(b.rgb[i * 3 + c])) > tolerance) {
+                ++off;
+                break;
+            }
+        }
+    }
+    return double(off) <= outliers * double(pixels);
+}
+
+// A patch of one colour is what a window shows before its first paint (or a blank screen):
+// it identifies no picture, so it cannot serve as a reference.
+inline bool Uniform(const Patch& p, int tolerance) {
+    if (p.rgb.size() < 3) return true;
+    Patch first{p.width, p.height, {}};
+    first.rgb.resize(p.rgb.size());
+    for (size_t i = 0; i < first.rgb.size(); ++i) first.rgb[i] = p.rgb[i % 3];
+    return Matches(p, first, tolerance, 0.0);
+}
+
+inline bool WritePpm(const std::string& path, const Patch& p) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    std::fprintf(f, "P6\n%d %d\n255\n", p.width, p.height);
+    const bool ok = std::fwrite(p.rgb.data(), 1, p.rgb.size(), f) == p.rgb.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+inline bool ReadPpm(const std::string& path, Patch& p) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    int maxval = 0;
+    const bool header = std::fscanf(f, "P6 %d %d %d", &p.width, &p.height, &maxval) == 3 &&
+                        maxval == 255 && p.width > 0 && p.height > 0 && p.width <= 4096 &&
+                        p.height <= 4096 && std::fgetc(f) != EOF;
+    if (header) {
+        p.rgb.resize(size_t(p.width) * size_t(p.height) * 3);
+        if (std::fread(p.rgb.data(), 1, p.rgb.size(), f) != p.rgb.size()) p.rgb.clear();
+    }
+    std::fclose(f);
+    return header && !p.rgb.empty();
+}
+
+}  // namespace pixelwatch

@@ -1,0 +1,504 @@
+#!/usr/bin/env python3
+"""What a user sees, timed from outside on a real X server, the viewer beside its peers.
+
+Runs inside tests/e2e/xvfb-run.sh (DISPLAY set, a window manager running). Every time is read
+by bench/pixelwatch from the screen's pixels: from a program's exec, a key press or a click
+until a known patch of a picture shows. Each program runs alone, the programs take turns round
+by round, and every figure is the median of the rounds. Writes screen.json (Google Benchmark's
+shape) for bench/goals.py; a peer that is not installed or cannot be driven is left out, and
+its goals read "unmeasured".
+
+Usage: measure_screen.py BIN_DIR TOOLS_DIR OUT_DIR   (SCREEN_ROUNDS, default 5)
+"""
+import ctypes
+import json
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+BIN, TOOLS, OUT = sys.argv[1], sys.argv[2], sys.argv[3]
+ROUNDS = int(os.environ.get("SCREEN_ROUNDS", "5"))
+WATCH = os.path.join(TOOLS, "pixelwatch")
+# The watched patch: a band across the centre of the picture, wide enough that a calm stretch of
+# sky still carries some detail, small enough to read every millisecond.
+PW, PH = 160, 32
+WORK = tempfile.mkdtemp(prefix="prohlizec-screen-")
+# Programs started by pixelwatch outlive it; as their subreaper this script can wait for them.
+ctypes.CDLL(None).prctl(36, 1)  # PR_SET_CHILD_SUBREAPER
+
+started = set()  # programs started and not yet ended, by pid
+results = {}    # name -> list of values
+counters = {}   # name -> {counter: list of values}
+problems = []   # why a peer's figures are missing
+
+
+def log(msg):
+    print(f"screen: {msg}", file=sys.stderr, flush=True)
+
+
+def runtime_dir():
+    """A private runtime folder for each copy: single-instance guards never meet."""
+    return tempfile.mkdtemp(prefix="rt-", dir=WORK)
+
+
+class Program:
+    """One peer: how to start it on the first bench picture and how to step to the next."""
+
+    def __init__(self, name, argv, next_key=None, env=None, prepare=(), wm_class=None):
+        self.name, self.argv, self.next_key, self.env = name, argv, next_key, env or {}
+        # A program that does not name its process on its window is found by its class.
+        self.find = ["--class", wm_class] if wm_class else []
+        self.prepare = prepare  # keys that give the picture list the keyboard, untimed
+        self.refs = {}  # picture number -> reference patch file
+        self.patch = None  # (x, y) of the watched patch in the window's client area
+
+
+def env_for(prog):
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime_dir(), **prog.env)
+    env.pop("PROHLIZEC_E2E", None)  # the program's own reports play no part here
+    return env
+
+
+def watch(args, env=None, timeout=30):
+    """Runs pixelwatch; returns (pid, ms, other output lines). ms is None on a timeout."""
+    try:
+        p = subprocess.run([WATCH, *args], capture_output=True, text=True, env=env, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return None, None, []
+    pid = ms = None
+    rest = []
+    for line in p.stdout.splitlines():
+        key, _, value = line.partition(" ")
+        if key == "pid":
+            pid = int(value)
+            started.add(pid)
+        elif key == "ms":
+            ms = float(value)
+        else:
+            rest.append(line)
+    if p.returncode not in (0, 1):
+        rest.append(p.stderr.strip())
+    return pid, ms, rest
+
+
+def end(pid):
+    """Ends a program this script started, by its process group, and reaps it."""
+    if not pid:
+        return
+    started.discard(pid)
+    for sig, wait in ((signal.SIGTERM, 3.0), (signal.SIGKILL, 3.0)):
+        try:
+            os.killpg(pid, sig)
+        except ProcessLookupError:
+            pass
+        deadline = time.monotonic() + wait
+        while time.monotonic() < deadline:
+            try:
+                done, _ = os.waitpid(pid, os.WNOHANG)
+            except ChildProcessError:
+                return
+            if done:
+                return
+            time.sleep(0.02)
+
+
+def reap_strays():
+    """Helpers a peer forked into its group and left behind end with the group; reap them."""
+    while True:
+        try:
+            done, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return
+        if not done:
+            return
+
+
+def rss_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024.0
+    return None
+
+
+def patch_args(prog, number):
+    return [*prog.find, "--rect", f"{prog.patch[0]},{prog.patch[1]},{PW},{PH}", "--match", prog.refs[number]]
+
+
+def start_showing(prog, number=1):
+    """Starts the program and waits until its first picture shows; returns (pid, ms)."""
+    pid, ms, rest = watch(["--spawn", *patch_args(prog, number), "--", *prog.argv], env=env_for(prog))
+    if ms is None:
+        log(f"{prog.name}: the first picture did not show {rest}")
+    return pid, ms
+
+
+def record(name, value):
+    if value is not None:
+        results.setdefault(name, []).append(value)
+
+
+# --- the pictures -------------------------------------------------------------------------
+
+def convert(src, dst, size=None):
+    args = ["convert", src]
+    if size:
+        args += ["-resize", f"{size}!"]
+    subprocess.run(args + ["-quality", "92", dst], check=True)
+
+
+def make_album():
+    """Nine pictures of our own media: the usual first picture, then 800x600 and 1600x1200 by
+    turns, no two neighbours alike. The viewer reads them as its first album (.jpm beside a copy
+    of the executable), the peers as .jpg files of one folder: the same pixels for all."""
+    b = lambda n: os.path.join(BIN, "Blondyny", f"Blondyna{n:02d}.jpm")
+    d = lambda n: os.path.join(BIN, "Brunety", f"Bruneta{n:02d}.jpm")
+    plan = [(b(1), None), (b(2), None), (b(9), None), (d(7), None), (d(6), None),
+            (d(1), "800x600"), (b(1), "1600x1200"), (b(9), "800x600"), (d(1), "1600x1200")]
+    sizes = {}
+    prog = os.path.join(WORK, "prohlizec")
+    album = os.path.join(WORK, "album")
+    os.makedirs(os.path.join(prog, "Blondyny"))
+    os.makedirs(album)
+    for i, (src, size) in enumerate(plan, 1):
+        jpg = os.path.join(album, f"{i:02d}.jpg")
+        convert(src, jpg, size)
+        shutil.copy(jpg, os.path.join(prog, "Blondyny", f"Blondyna{i:02d}.jpm"))
+        w, h = subprocess.run(["identify", "-format", "%w %h", jpg], capture_output=True, text=True,
+                              check=True).stdout.split()
+        sizes[i] = f"{w}x{h}"
+    # The program finds its albums and skins beside its own executable, so it is copied.
+    shutil.copy(os.path.join(BIN, "prohlizec"), prog)
+    for name in ("data", "Brunety"):
+        os.symlink(os.path.join(BIN, name), os.path.join(prog, name))
+    return os.path.join(prog, "prohlizec"), album, sizes
+
+
+# --- references -----------------------------------------------------------------------------
+
+def capture(name, rect, path_stem):
+    """The patch the screen shows now at rect (x, y, w, h), kept as a reference."""
+    path = os.path.join(WORK, f"{path_stem}.ppm")
+    _, _, rest = watch(["--rect", ",".join(map(str, rect)), "--capture", path])
+    if not os.path.exists(path):
+        raise RuntimeError(f"{name}: no reference {path_stem}: {rest}")
+    return path
+
+
+def same(a, b, outliers=0.02):
+    return subprocess.run([WATCH, "--compare", a, b, "16", str(outliers)]).returncode == 0
+
+
+# Every game cuts its pieces anew, at random: the thin cut lines on the assembled picture differ
+# from game to game (about a tenth of the board's patch), the picture under them does not.
+BOARD_OUTLIERS = 0.25
+
+
+def window_of(pid, find=()):
+    """The client area (x, y, w, h) of the program's window, once it shows."""
+    for _ in range(100):
+        _, _, rest = watch(["--pid", str(pid), *find, "--center", "8,8", "--capture", os.devnull])
+        for line in rest:
+            if line.startswith("window "):
+                return tuple(int(v) for v in line.split()[1:])
+        time.sleep(0.2)
+    raise RuntimeError(f"no window of process {pid}")
+
+
+def press(*keys):
+    subprocess.run(["xdotool", "key", *keys], check=True)
+    time.sleep(0.3)
+
+
+def learn(prog, pictures, patch_at=None):
+    """An untimed run: starts the program, finds its window and, picture by picture, keeps the
+    patch at the centre of the shown picture as that picture's reference. A patch that does not
+    tell a picture from the one before it, or from the screen before the step, stops the run: it
+    would time nothing."""
+    pid, _, rest = watch(["--spawn", *prog.find, "--strip", "--painted", "--", *prog.argv], env=env_for(prog))
+    if not pid:
+        raise RuntimeError(f"{prog.name} did not start: {rest}")
+    try:
+        time.sleep(3.0)
+        x, y, w, h = window_of(pid, prog.find)
+        cx, cy = patch_at(w, h) if patch_at else (w // 2, h // 2)
+        prog.patch = (cx - PW // 2, cy - PH // 2)
+        rect = (x + prog.patch[0], y + prog.patch[1], PW, PH)
+        prog.refs[1] = capture(prog.name, rect, f"{prog.name}-1")
+        if pictures > 1:
+            press(*prog.prepare) if prog.prepare else None
+        for number in range(2, pictures + 1):
+            press(prog.next_key)
+            time.sleep(1.5)
+            prog.refs[number] = capture(prog.name, rect, f"{prog.name}-{number}")
+            if same(prog.refs[number], prog.refs[number - 1]):
+                raise RuntimeError(f"{prog.name}: picture {number} looks like picture {number - 1}")
+    finally:
+        end(pid)
+
+
+def learn_board(viewer):
+    """The viewer's board as the puzzle button opens it: the patch at the board's centre, which
+    must differ from what the browser showed there before the click. Returns (click point on
+    the window, board rect, reference) or None."""
+    pid, ms = start_showing(viewer)
+    try:
+        if ms is None:
+            return None
+        time.sleep(1.0)
+        x, y, w, h = window_of(pid)
+        # The puzzle button, 35x32 at (172, 1) on the title panel, inside the sizing frame.
+        click = (x + 4 + 172 + 17, y + 4 + 1 + 16)
+        # The 800x600 game layout centred on the screen; its board is 590x577 at (190, 13).
+        screen_w, screen_h = map(int, subprocess.run(
+            ["xdotool", "getdisplaygeometry"], capture_output=True, text=True, check=True).stdout.split())
+        cx = (screen_w - 800) // 2 + 190 + 590 // 2
+        cy = (screen_h - 600) // 2 + 13 + 577 // 2
+        rect = (cx - PW // 2, cy - PH // 2, PW, PH)
+        before = capture("prohlizec", rect, "browser-at-board")
+        subprocess.run(["xdotool", "mousemove", str(click[0]), str(click[1]), "click", "1"], check=True)
+        time.sleep(4.0)
+        board = capture("prohlizec", rect, "board")
+        if same(board, before, BOARD_OUTLIERS):
+            raise RuntimeError("prohlizec: the board's patch looks like the browser's")
+        return click, rect, board
+    finally:
+        end(pid)
+
+
+# --- scenarios -------------------------------------------------------------------------------
+
+def start_measures(prog, painted=True, memory=True):
+    """Start-up: to the window's first paint, and (another process) to the first picture, then
+    the resident memory once the program rests."""
+    if painted:
+        pid, ms, _ = watch(["--spawn", *prog.find, "--strip", "--painted", "--", *prog.argv], env=env_for(prog))
+        record(f"E2E_WindowPainted/{prog.name}", ms)
+        end(pid)
+    pid, ms = start_showing(prog)
+    record(f"E2E_PictureShown/{prog.name}", ms)
+    if ms is not None and memory:
+        time.sleep(2.0)
+        counters.setdefault(f"E2E_Memory/{prog.name}", []).append(rss_mb(pid))
+    end(pid)
+    reap_strays()
+
+
+def next_pictures(prog, sizes, pictures):
+    """One fresh process: the first picture, a rest, then one press a second to the last; the
+    first press of the process is kept apart from the later ones."""
+    pid, ms = start_showing(prog)
+    if ms is None:
+        end(pid)
+        return
+    time.sleep(1.0)
+    if prog.prepare:
+        press(*prog.prepare)
+        time.sleep(0.7)
+    x, y, _, _ = window_of(pid, prog.find)
+    for number in range(2, pictures + 1):
+        pressed = time.monotonic()
+        rect = f"{x + prog.patch[0]},{y + prog.patch[1]},{PW},{PH}"
+        _, ms, rest = watch(["--key", prog.next_key, "--rect", rect, "--match", prog.refs[number],
+                             "--timeout", "10000"])
+        if ms is None:
+            log(f"{prog.name}: picture {number} did not show {rest}")
+            break
+        record(f"E2E_NextPicture/{'First' if number == 2 else sizes[number].split('x')[0]}/{prog.name}", ms)
+        time.sleep(max(0.0, 1.0 - (time.monotonic() - pressed)))
+    end(pid)
+    reap_strays()
+
+
+def puzzle_open(viewer, board):
+    click, rect, ref = board
+    pid, ms = start_showing(viewer)
+    if ms is not None:
+        time.sleep(1.0)
+        _, ms, rest = watch(["--click", f"{click[0]},{click[1]}", "--rect", ",".join(map(str, rect)),
+                             "--match", ref, "--outliers", str(BOARD_OUTLIERS), "--timeout", "10000"])
+        if ms is None:
+            log(f"prohlizec: the board did not show {rest}")
+        record("E2E_PuzzleOpen/prohlizec", ms)
+    end(pid)
+
+
+class Palapeli:
+    """The peer's open of an already generated 48-piece puzzle of our own first picture: it
+    builds the puzzle from a description in its collection folder on its first start; each
+    measured round starts it afresh, selects the puzzle in its collection view and times the
+    Return key until the puzzle table shows the pieces where its first open put them (it saves
+    their places)."""
+
+    ITEM = (150, 133)     # the first entry of the collection list, in the window
+    TABLE = (150, 373)    # a patch of the puzzle table clear of the message box it shows
+
+    def __init__(self, picture, peer_env):
+        self.exe = shutil.which("palapeli") or ("/usr/games/palapeli" if os.path.exists("/usr/games/palapeli") else None)
+        self.ref = None
+        if not self.exe:
+            problems.append("palapeli is not installed")
+            return
+        share = os.path.join(WORK, "share")
+        collection = os.path.join(share, "palapeli", "collection")
+        os.makedirs(collection)
+        convert(picture, os.path.join(collection, "bench.jpg"))
+        with open(os.path.join(collection, "bench.desktop"), "w") as f:
+            f.write(PALAPELI_PUZZLE)
+        config = peer_env["XDG_CONFIG_HOME"]
+        os.makedirs(config, exist_ok=True)
+        with open(os.path.join(config, "palapeli-collectionrc"), "w") as f:
+            f.write("[Palapeli Collection]\ndummy=\n\n[Palapeli Collection][bench]\n"
+                    "Location=palapeli:///collection/bench.puzzle\n")
+        self.prog = Program("palapeli", [self.exe], env=dict(
+            peer_env, XDG_DATA_DIRS=f"{share}:{os.environ.get('XDG_DATA_DIRS', '/usr/local/share:/usr/share')}"))
+        try:
+            self.ref = self.open(learn=True)
+        except RuntimeError as e:
+            problems.append(f"palapeli: {e}")
+
+    def open(self, learn=False):
+        """One start; returns the time from Return to the pieces (or, learning, the reference)."""
+        pid, ms, rest = watch(["--spawn", "--strip", "--painted", "--timeout", "60000", "--", *self.prog.argv],
+                              env=env_for(self.prog), timeout=90)
+        try:
+            if ms is None:
+                raise RuntimeError(f"its window did not show {rest}")
+            # Its first start builds the collection's puzzles: wait until the list rests.
+            time.sleep(20.0 if learn else 3.0)
+            x, y, _, _ = window_of(pid)
+            subprocess.run(["xdotool", "mousemove", str(x + self.ITEM[0]), str(y + self.ITEM[1]), "click", "1"],
+                           check=True)
+            time.sleep(0.7)
+            rect = (x + self.TABLE[0], y + self.TABLE[1], PW, PH)
+            if learn:
+                before = capture("palapeli", rect, "palapeli-list")
+                press("Return")
+                time.sleep(20.0)
+                ref = capture("palapeli", rect, "palapeli-table")
+                if same(ref, before):
+                    raise RuntimeError("the puzzle table's patch looks like the collection list")
+                return ref
+            _, ms, rest = watch(["--key", "Return", "--rect", ",".join(map(str, rect)), "--match", self.ref,
+                                 "--timeout", "30000"], timeout=40)
+            if ms is None:
+                log(f"palapeli: the pieces did not show {rest}")
+            return ms
+        finally:
+            end(pid)
+            reap_strays()
+
+
+PALAPELI_PUZZLE = """[Desktop Entry]
+Name=Bench
+Comment=
+Type=X-Palapeli-Puzzle
+X-KDE-PluginInfo-Author=bench
+
+[Job]
+Image=bench.jpg
+Slicer=palapeli_goldbergslicer
+SlicerMode=preset
+020_PieceCount=48
+025_QuickPreset=Ordinary
+030_FlipThreshold=10
+040_EdgeCurviness=-50
+050_PlugSize=0
+055_SigmaCurviness=50
+056_SigmaBasepos=35
+057_SigmaPlugs=50
+058_IrrPieceSizeDiversity=15
+070_DumpGrid=false
+"""
+
+
+def main():
+    viewer_exe, album, sizes = make_album()
+    first = os.path.join(album, "01.jpg")
+    jpm01 = os.path.join(os.path.dirname(viewer_exe), "Blondyny", "Blondyna01.jpm")
+    home = os.path.join(WORK, "home")  # the peers' settings, kept from round to round
+    os.makedirs(home)
+    peer_env = {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+                "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+                "XDG_CACHE_HOME": os.path.join(home, ".cache")}
+
+    # The viewer's picture view: right of the left panel (185) and the splitter (3), under the
+    # title panel (33), above the status panel (32), inside the sizing frame (4).
+    def view_centre(w, h):
+        return 4 + 188 + (w - 8 - 188) // 2, 4 + 33 + (h - 8 - 65) // 2
+
+    # The tree has the keyboard at start; Enter on an album hands it to the picture list.
+    viewer = Program("prohlizec", [viewer_exe], "Down", prepare=("Return",))
+    minimal = Program("minimal", [os.path.join(TOOLS, "bench_minimal_viewer"), jpm01])
+    peers = []
+    if shutil.which("qimgv"):
+        peers.append(Program("qimgv", ["qimgv", first], "Right", peer_env))
+    else:
+        problems.append("qimgv is not installed")
+    if shutil.which("feh"):
+        peers.append(Program("feh", ["feh", "--geometry", "1152x720", "--scale-down", "--image-bg", "black",
+                                     "--start-at", first, album], "Right", peer_env, wm_class="feh"))
+    else:
+        problems.append("feh is not installed")
+
+    log("learning the pictures' patches")
+    learn(viewer, 9, view_centre)
+    learn(minimal, 1)
+    for peer in list(peers):
+        try:
+            learn(peer, 9)
+        except RuntimeError as e:
+            problems.append(str(e))
+            peers.remove(peer)
+        reap_strays()
+    board = learn_board(viewer)
+    if not board:
+        problems.append("prohlizec: no board reference")
+    palapeli = Palapeli(jpm01, peer_env)
+
+    for r in range(ROUNDS):
+        log(f"round {r + 1}/{ROUNDS}")
+        start_measures(minimal)
+        start_measures(viewer)
+        for peer in peers:
+            start_measures(peer)
+        for prog in [viewer, *peers]:
+            next_pictures(prog, sizes, 9)
+        if board:
+            puzzle_open(viewer, board)
+        if palapeli.ref:
+            record("E2E_PuzzleOpen/palapeli", palapeli.open())
+    write()
+
+
+def write():
+    benchmarks = []
+    for name, values in sorted(results.items()):
+        median = statistics.median(values)
+        benchmarks.append({"name": name, "run_type": "iteration", "real_time": median, "time_unit": "ms",
+                           "rounds": len(values)})
+        log(f"{name}: median {median:.1f} ms of {[round(v, 1) for v in values]}")
+    for name, values in sorted(counters.items()):
+        values = [v for v in values if v is not None]
+        if values:
+            benchmarks.append({"name": name, "run_type": "iteration", "real_time": 0, "time_unit": "ms",
+                               "rss_mb": statistics.median(values)})
+            log(f"{name}: median {statistics.median(values):.1f} MB resident of {[round(v, 1) for v in values]}")
+    for p in problems:
+        log(f"unmeasured: {p}")
+    with open(os.path.join(OUT, "screen.json"), "w") as f:
+        json.dump({"benchmarks": benchmarks}, f, indent=1)
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    finally:
+        for pid in list(started):
+            end(pid)
+        shutil.rmtree(WORK, ignore_errors=True)

@@ -1,0 +1,63 @@
+// The rule the screen watcher uses to tell a patch of screen from a reference.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "PatchMatch.h"
+
+using pixelwatch::Matches;
+using pixelwatch::Patch;
+
+namespace {
+
+// A 10x10 patch of one grey, with the first `off` pixels' red channel raised by `delta`.
+Patch Grey(int off = 0, int delta = 0, int width = 10) {
+    Patch p{width, 10, std::vector<uint8_t>(size_t(width) * 10 * 3, 100)};
+    for (int i = 0; i < off; ++i) p.rgb[size_t(i) * 3] = uint8_t(100 + delta);
+    return p;
+}
+
+}  // namespace
+
+TEST(PatchMatch, ToleranceAndOutlierShare) {
+    struct Case {
+        const char* what;
+        int off, delta;
+        bool matches;
+    } cases[] = {
+        {"identical", 0, 0, true},
+        {"every pixel off by the tolerance", 100, 16, true},
+        {"every pixel off by one more", 100, 17, false},
+        {"outliers within the share", 2, 200, true},
+        {"outliers past the share", 3, 200, false},
+        {"a darker channel counts as well", 100, -17, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Matches(Grey(c.off, c.delta), Grey(), 16, 0.02), c.matches) << c.what;
+}
+
+TEST(PatchMatch, DifferentSizesOrAnEmptyGrabNeverMatch) {
+    EXPECT_FALSE(Matches(Grey(0, 0, 9), Grey(), 255, 1.0));
+    EXPECT_FALSE(Matches(Patch{}, Grey(), 255, 1.0));
+}
+
+TEST(PatchMatch, OneColourIdentifiesNoPicture) {
+    EXPECT_TRUE(pixelwatch::Uniform(Grey(), 0));
+    EXPECT_TRUE(pixelwatch::Uniform(Grey(50, 10), 16));
+    EXPECT_FALSE(pixelwatch::Uniform(Grey(50, 40), 16));
+}
+
+TEST(PatchMatch, ReferenceSurvivesTheFile) {
+    Patch p = Grey(7, 50);
+    p.rgb[5] = 0;
+    const std::string path = testing::TempDir() + "patch.ppm";
+    ASSERT_TRUE(pixelwatch::WritePpm(path, p));
+    Patch back;
+    ASSERT_TRUE(pixelwatch::ReadPpm(path, back));
+    EXPECT_EQ(back.width, 10);
+    EXPECT_EQ(back.rgb, p.rgb);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fputs("P6\n10 10\n255\nshort", f);
+    std::fclose(f);
+    EXPECT_FALSE(pixelwatch::ReadPpm(path, back)) << "a truncated reference is refused";
+}
