@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (std::getenv("PROHLIZEC_BENCH_FIRST")) {
         // The first switch of a fresh process: one per process, scripts/bench starts it again.
-        benchmark::RegisterBenchmark("BM_PictureSwitchFirst/1600", BM_PictureSwitch)
+        benchmark::RegisterBenchmark("BM_PictureSwitchFirst", BM_PictureSwitch)
             ->Arg(1600)->Iterations(1)->Unit(benchmark::kMillisecond);
     } else {
         benchmark::RegisterBenchmark("BM_BrowserBareDecode", BM_BrowserBareDecode)->Arg(1600)->Unit(benchmark::kMillisecond);

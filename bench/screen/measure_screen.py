@@ -215,27 +215,46 @@ def press(*keys):
     time.sleep(0.3)
 
 
+def settled(name, rect, stem, limit=30.0):
+    """The patch at rect once it shows a picture (not one colour) and holds still for half a
+    second; waits for that rather than for a fixed time, so a loaded machine only slows it."""
+    deadline = time.monotonic() + limit
+    rect_arg = ",".join(map(str, rect))
+    while time.monotonic() < deadline:
+        _, ms, _ = watch(["--rect", rect_arg, "--painted", "--stable", "500", "--timeout", "1000"])
+        path = os.path.join(WORK, f"{stem}.ppm")
+        if os.path.exists(path):
+            os.remove(path)
+        watch(["--rect", rect_arg, "--capture", path])
+        if os.path.exists(path):
+            time.sleep(0.5)
+            again = os.path.join(WORK, f"{stem}-again.ppm")
+            watch(["--rect", rect_arg, "--capture", again])
+            if os.path.exists(again) and same(path, again):
+                return path
+        time.sleep(0.2)
+    raise RuntimeError(f"{name}: the patch {stem} did not settle")
+
+
 def learn(prog, pictures, patch_at=None):
     """An untimed run: starts the program, finds its window and, picture by picture, keeps the
     patch at the centre of the shown picture as that picture's reference. A patch that does not
-    tell a picture from the one before it, or from the screen before the step, stops the run: it
-    would time nothing."""
+    tell a picture from the one before it stops the run: it would time nothing."""
     pid, _, rest = watch(["--spawn", *prog.find, "--strip", "--painted", "--", *prog.argv], env=env_for(prog))
     if not pid:
         raise RuntimeError(f"{prog.name} did not start: {rest}")
     try:
-        time.sleep(3.0)
         x, y, w, h = window_of(pid, prog.find)
         cx, cy = patch_at(w, h) if patch_at else (w // 2, h // 2)
         prog.patch = (cx - PW // 2, cy - PH // 2)
         rect = (x + prog.patch[0], y + prog.patch[1], PW, PH)
-        prog.refs[1] = capture(prog.name, rect, f"{prog.name}-1")
-        if pictures > 1:
-            press(*prog.prepare) if prog.prepare else None
+        prog.refs[1] = settled(prog.name, rect, f"{prog.name}-1")
+        if pictures > 1 and prog.prepare:
+            time.sleep(1.0)
+            press(*prog.prepare)
         for number in range(2, pictures + 1):
-            press(prog.next_key)
-            time.sleep(1.5)
-            prog.refs[number] = capture(prog.name, rect, f"{prog.name}-{number}")
+            watch(["--key", prog.next_key, "--rect", ",".join(map(str, rect)), "--painted", "--timeout", "10000"])
+            prog.refs[number] = settled(prog.name, rect, f"{prog.name}-{number}")
             if same(prog.refs[number], prog.refs[number - 1]):
                 raise RuntimeError(f"{prog.name}: picture {number} looks like picture {number - 1}")
     finally:
@@ -244,27 +263,30 @@ def learn(prog, pictures, patch_at=None):
 
 def learn_board(viewer):
     """The viewer's board as the puzzle button opens it: the patch at the board's centre, which
-    must differ from what the browser showed there before the click. Returns (click point on
-    the window, board rect, reference) or None."""
+    must differ from what the browser showed there before the click. Returns (click point,
+    board rect, reference)."""
     pid, ms = start_showing(viewer)
     try:
         if ms is None:
-            return None
+            raise RuntimeError("prohlizec: no first picture")
         time.sleep(1.0)
         x, y, w, h = window_of(pid)
         # The puzzle button, 35x32 at (172, 1) on the title panel, inside the sizing frame.
         click = (x + 4 + 172 + 17, y + 4 + 1 + 16)
-        # The 800x600 game layout centred on the screen; its board is 590x577 at (190, 13).
+        # The 800x600 game layout centred on the screen; its board is 590x577 at (190, 13) and
+        # shows the 1024x768 picture scaled to 590x442, centred. The patch straddles the top
+        # edge of that picture: the board's own ground above, the picture below, so it tells
+        # the board from the browser behind it and from a bare board.
         screen_w, screen_h = map(int, subprocess.run(
             ["xdotool", "getdisplaygeometry"], capture_output=True, text=True, check=True).stdout.split())
         cx = (screen_w - 800) // 2 + 190 + 590 // 2
-        cy = (screen_h - 600) // 2 + 13 + 577 // 2
-        rect = (cx - PW // 2, cy - PH // 2, PW, PH)
+        top = (screen_h - 600) // 2 + 13 + (577 - 768 * 590 // 1024) // 2
+        rect = (cx - PW // 2, top - PH // 2, PW, PH)
         before = capture("prohlizec", rect, "browser-at-board")
-        subprocess.run(["xdotool", "mousemove", str(click[0]), str(click[1]), "click", "1"], check=True)
-        time.sleep(4.0)
-        board = capture("prohlizec", rect, "board")
-        if same(board, before, BOARD_OUTLIERS):
+        watch(["--click", f"{click[0]},{click[1]}", "--rect", ",".join(map(str, rect)), "--painted",
+               "--outliers", str(BOARD_OUTLIERS), "--stable", "300", "--timeout", "20000"])
+        board = settled("prohlizec", rect, "board")
+        if same(board, before, 0.4):
             raise RuntimeError("prohlizec: the board's patch looks like the browser's")
         return click, rect, board
     finally:
@@ -456,9 +478,11 @@ def main():
             problems.append(str(e))
             peers.remove(peer)
         reap_strays()
-    board = learn_board(viewer)
-    if not board:
-        problems.append("prohlizec: no board reference")
+    try:
+        board = learn_board(viewer)
+    except RuntimeError as e:
+        board = None
+        problems.append(str(e))
     palapeli = Palapeli(jpm01, peer_env)
 
     for r in range(ROUNDS):
