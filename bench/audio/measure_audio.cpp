@@ -53,12 +53,12 @@ double Median(std::vector<double> v) {
 class Recorder {
 public:
     explicit Recorder(int rate) {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(rate), 1};
+        const pa_sample_spec format{PA_SAMPLE_S16LE, uint32_t(rate), 1};
         pa_buffer_attr attr;
         std::memset(&attr, 0xff, sizeof attr);
         attr.fragsize = kBlock * 2;
         int error = 0;
-        pa_ = pa_simple_new(nullptr, "measure_audio", PA_STREAM_RECORD, "capture.monitor", "monitor", &spec, nullptr,
+        pa_ = pa_simple_new(nullptr, "measure_audio", PA_STREAM_RECORD, "capture.monitor", "monitor", &format, nullptr,
                             &attr, &error);
         if (!pa_) Fail(std::string("cannot record the sink: ") + pa_strerror(error));
         thread_ = std::thread([this] { Run(); });
