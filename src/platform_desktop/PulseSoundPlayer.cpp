@@ -108,6 +108,7 @@ private:
         const SoundRequest request = requests_.Take();
         if (request.kind == SoundRequest::Kind::None) return;
         if (link_ != Link::Ready) {  // no server: silence
+            playback_.Drop(request);
             settled_.store(request.generation, std::memory_order_release);
             return;
         }

@@ -51,6 +51,12 @@ public:
     size_t Fill(int16_t* out, size_t frames);
     // Forgets the sound (the output it went to is gone); the generation stays.
     void Reset() { sound_ = SoundBank::kNone; }
+    // A request dealt with in silence (no output): counted as applied, so the generation
+    // never falls behind what has been settled.
+    void Drop(const SoundRequest& request) {
+        Reset();
+        generation_ = request.generation;
+    }
     // Frames left until the sound ends or the loop wraps (0 when nothing plays).
     size_t PassLeft() const;
     // More frames are to come.

@@ -31,6 +31,9 @@ say "play OVER; loop DEAL; stop; idle"
 quiet_for_two_seconds "with no server"
 
 pulse_start
+# Requests dropped while there was no server stay dealt with once the player is connected.
+audio_wait_for 'pactl list short sink-inputs | grep -q .' 30 || audio_fail "the player did not connect to the server"
+say "idle"
 capture_start first
 heard_again "once a server had appeared"
 
