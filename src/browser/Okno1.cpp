@@ -20,6 +20,7 @@
 #include "browser_core/Catalogue.h"
 #include "platform_core/Errors.h"
 #include "platform_core/ProgramFolder.h"
+#include "pictures/PictureLoader.h"
 
 THlavni* Hlavni = nullptr;
 TSplashScreen* SplashScreen = nullptr;

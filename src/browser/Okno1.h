@@ -20,6 +20,10 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TPanel;
 
+namespace pictures {
+class PictureLoader;
+}  // namespace pictures
+
 namespace browser {
 class TImage;
 class TPaintBox;
@@ -132,6 +136,8 @@ private:
     void DrawButtons(const std::vector<browser::TitleButtons::Draw>& draws);
     browser::TImageButton* Button(browser::TitleButton id) const;
     void ShowLoadFailure();
+    // The selected picture, decoded; throws the program's error when it cannot be.
+    plat::Bitmap DecodeSelectedPicture();
     // The list widget brought in line with the state, and the state with the list's selection.
     void ShowPictureList();
     void TakeListSelection();
@@ -159,6 +165,8 @@ private:
     std::unique_ptr<browser::PictureSource> source_;
     plat::Bitmap loadedPicture_;  // the last picture loaded from a file
     QString loadedPath_;          // the file it was decoded from
+    // Decodes the neighbours of the shown picture ahead, so that stepping to one is a paint.
+    std::unique_ptr<pictures::PictureLoader> pictureLoader_;
     plat::Bitmap texture_;        // 128x128 paper texture; released on close
     plat::Bitmap shiftedTile_;    // scratch of the texture's size for the tiler
 

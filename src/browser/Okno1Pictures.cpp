@@ -1,6 +1,7 @@
 // The browser window's catalogue and pictures: the tree's reports, loading and laying out the
 // selected picture, its background, and what the game asks of the browser.
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPainter>
 #include <QTreeWidget>
@@ -17,6 +18,7 @@
 #include "platform_core/PictureFormats.h"
 #include "platform_core/Services.h"
 #include "platform_core/E2eReport.h"
+#include "pictures/PictureLoader.h"
 #include "splash/Splash.h"
 
 void THlavni::OnChangeTree(QTreeWidgetItem* node) {
@@ -63,9 +65,8 @@ void THlavni::LoadPicture() {
         TakeListSelection();
         try {
             if (state_.Selected() < 0) throw plat::Error("Není vybrán žádný obrázek.");
-            const QString path = state_.SelectedPath();
-            loadedPicture_ = plat::LoadPictureFile(path);
-            loadedPath_ = path;
+            loadedPicture_ = DecodeSelectedPicture();
+            loadedPath_ = state_.SelectedPath();
         } catch (const plat::Error&) {
             // The load is abandoned: picture, ranges, layout and label stay as they were.
             ShowLoadFailure();
@@ -85,6 +86,21 @@ void THlavni::LoadPicture() {
     poradi->adjustSize();
     // Every label set, also to the same text.
     plat::E2eReport("label %s", qPrintable(poradi->text()));
+}
+
+plat::Bitmap THlavni::DecodeSelectedPicture() {
+    if (!pictureLoader_) pictureLoader_ = std::make_unique<pictures::PictureLoader>();
+    // Decoded whole, as the view scales the fitted picture itself from all of its pixels.
+    const auto request = [this](int index) {
+        return pictures::PictureRequest{QFile::encodeName(state_.AlbumFolder() + state_.Pictures()[index]), QSize()};
+    };
+    const int at = state_.Selected();
+    std::vector<pictures::PictureRequest> neighbours;  // the next picture is the likelier step
+    for (int i : {at + 1, at - 1})
+        if (i >= 0 && i < state_.Count()) neighbours.push_back(request(i));
+    const pictures::DecodedPicture picture = pictureLoader_->ShowNow(request(at), neighbours);
+    if (!picture.Ok()) throw plat::ImageError(picture.message.toStdString());
+    return plat::Bitmap(picture.image);
 }
 
 void THlavni::ShowLoadFailure() {

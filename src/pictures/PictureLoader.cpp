@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace pictures {
 
@@ -19,6 +20,30 @@ PictureLoader::~PictureLoader() {
     // Results already posted die with this object: Qt drops events sent to a deleted receiver.
 }
 
+PictureLoader::FileStamp PictureLoader::StampOf(const QByteArray& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(path.constData(), &st) != 0) return {};
+    const auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return {uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+const DecodedPicture* PictureLoader::FindFresh(const PictureRequest& request) const {
+    const DecodedPicture* picture = cache_.Find(request);
+    if (!picture) return nullptr;
+    const auto stamp = stamps_.find(request.path);
+    if (stamp == stamps_.end() || !(stamp->second == StampOf(request.path))) return nullptr;
+    return picture;
+}
+
+void PictureLoader::Keep(const QByteArray& path, const DecodedPicture& picture, const FileStamp& stamp) {
+    if (picture.Ok() && cache_.Insert(path, picture)) stamps_[path] = stamp;
+}
+
+void PictureLoader::SetWanted(const PictureRequest& shown) {
+    cache_.SetWanted(shown, neighbours_);
+    std::erase_if(stamps_, [this](const auto& kept) { return !cache_.Wanted(kept.first); });
+}
+
 bool PictureLoader::InHand(const PictureRequest& request) const {
     const auto same = [&](const Job& j) { return j.request == request; };
     return (current_ && !current_->cancel->load() && same(*current_)) || (pendingShow_ && same(*pendingShow_)) ||
@@ -28,8 +53,8 @@ bool PictureLoader::InHand(const PictureRequest& request) const {
 void PictureLoader::Show(const PictureRequest& request) {
     shown_ = request;
     shownDelivered_ = false;
-    cache_.SetWanted(request, neighbours_);
-    const DecodedPicture* cached = cache_.Find(request);
+    SetWanted(request);
+    const DecodedPicture* cached = FindFresh(request);
     {
         std::lock_guard lock(mutex_);
         pendingShow_.reset();
@@ -57,7 +82,7 @@ void PictureLoader::Show(const PictureRequest& request) {
 
 void PictureLoader::Preload(const std::vector<PictureRequest>& neighbours) {
     neighbours_ = neighbours;
-    if (shown_) cache_.SetWanted(*shown_, neighbours_);
+    if (shown_) SetWanted(*shown_);
     {
         std::lock_guard lock(mutex_);
         const auto wanted = [&](const PictureRequest& r) {
@@ -66,9 +91,43 @@ void PictureLoader::Preload(const std::vector<PictureRequest>& neighbours) {
         if (current_ && !current_->show && !wanted(current_->request)) current_->cancel->store(true);
         pendingPreloads_.clear();
         for (const PictureRequest& r : neighbours_)
-            if (!cache_.Find(r) && !InHand(r)) pendingPreloads_.push_back(Job{r});
+            if (!FindFresh(r) && !InHand(r)) pendingPreloads_.push_back(Job{r});
     }
     wake_.notify_all();
+}
+
+DecodedPicture PictureLoader::ShowNow(const PictureRequest& request, const std::vector<PictureRequest>& neighbours) {
+    shown_ = request;
+    shownDelivered_ = true;
+    neighbours_ = neighbours;
+    SetWanted(request);
+    DecodedPicture picture;
+    if (const DecodedPicture* cached = FindFresh(request)) {
+        picture = *cached;
+    } else {
+        {
+            std::lock_guard lock(mutex_);
+            pendingShow_.reset();
+            pendingPreloads_.clear();
+            if (current_) current_->cancel->store(true);  // restarted below while still wanted
+        }
+        const FileStamp stamp = StampOf(request.path);
+        const std::atomic<bool> notCancelled{false};
+        picture = decoder_(request, &notCancelled);
+        Keep(request.path, picture, stamp);
+    }
+    // Once the caller has shown it and the event loop runs again: the paint comes first.
+    if (!preloadPosted_) {
+        preloadPosted_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                preloadPosted_ = false;
+                Preload(neighbours_);
+            },
+            Qt::QueuedConnection);
+    }
+    return picture;
 }
 
 void PictureLoader::Run() {
@@ -86,17 +145,19 @@ void PictureLoader::Run() {
         const PictureRequest request = current_->request;
         const std::shared_ptr<std::atomic<bool>> cancel = current_->cancel;
         lock.unlock();
+        const FileStamp stamp = StampOf(request.path);
         DecodedPicture picture = decoder_(request, cancel.get());
         lock.lock();
         current_.reset();
         if (cancel->load() || picture.error == DecodeError::Cancelled) continue;
         QMetaObject::invokeMethod(
-            this, [this, request, picture = std::move(picture)] { Deliver(request, picture); }, Qt::QueuedConnection);
+            this, [this, request, picture = std::move(picture), stamp] { Deliver(request, picture, stamp); },
+            Qt::QueuedConnection);
     }
 }
 
-void PictureLoader::Deliver(const PictureRequest& request, const DecodedPicture& picture) {
-    if (picture.Ok()) cache_.Insert(request.path, picture);
+void PictureLoader::Deliver(const PictureRequest& request, const DecodedPicture& picture, const FileStamp& stamp) {
+    Keep(request.path, picture, stamp);
     // The shown picture, unless it was already shown (a preload and a show of it can cross).
     if (!shown_ || shownDelivered_ || shown_->path != request.path) return;
     if (picture.Ok() && !Covers(picture, shown_->box)) return;  // decoded for a smaller box; another is coming

@@ -2,15 +2,18 @@
 // Decodes pictures on a worker thread while the user browses: the shown picture first, then its
 // neighbours ahead of time, so that the next switch finds its picture decoded. The shown picture
 // never waits behind a preload: a preload of another picture that is under way is abandoned (and
-// started again later while it is still wanted). Keeps what PictureCache keeps.
+// started again later while it is still wanted). Keeps what PictureCache keeps, and decodes a
+// kept picture again once its file has changed.
 //
 // Used from the thread that owns it (the GUI thread); results arrive there through its event
 // loop. A result the user no longer wants (they moved on) is dropped.
 #include <QObject>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -37,6 +40,10 @@ public:
     // Wants these decoded ahead, most useful first (the next, then the previous picture);
     // replaces the earlier wish. Nothing is reported; a later Show finds them in the cache.
     void Preload(const std::vector<PictureRequest>& neighbours);
+    // For a caller that shows the picture at once: `request` from the cache, or else decoded on
+    // the calling thread while the worker is left idle (nothing competes with it). Once the
+    // event loop runs again, the neighbours are decoded ahead as Preload says. No Shown follows.
+    DecodedPicture ShowNow(const PictureRequest& request, const std::vector<PictureRequest>& neighbours);
 
     int CachedCount() const { return cache_.Size(); }
 
@@ -50,8 +57,20 @@ private:
         bool show = false;
     };
 
+    // What tells that a file changed since it was decoded (all zero while it cannot be found).
+    struct FileStamp {
+        uint64_t device = 0, inode = 0;
+        int64_t size = -1, modifiedNs = 0, changedNs = 0;
+        friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    };
+    static FileStamp StampOf(const QByteArray& path);
+
     void Run();  // the worker
-    void Deliver(const PictureRequest& request, const DecodedPicture& picture);
+    void Deliver(const PictureRequest& request, const DecodedPicture& picture, const FileStamp& stamp);
+    // A kept picture for `request` whose file has not changed since, or null.
+    const DecodedPicture* FindFresh(const PictureRequest& request) const;
+    void Keep(const QByteArray& path, const DecodedPicture& picture, const FileStamp& stamp);
+    void SetWanted(const PictureRequest& shown);
     // Queues a decode of `request` unless one of it is queued or under way; under the lock.
     bool InHand(const PictureRequest& request) const;
 
@@ -61,6 +80,8 @@ private:
     std::optional<PictureRequest> shown_;
     bool shownDelivered_ = false;
     std::vector<PictureRequest> neighbours_;
+    std::map<QByteArray, FileStamp> stamps_;  // of the kept pictures' files, taken before decoding
+    bool preloadPosted_ = false;  // ShowNow's preload waits for the event loop
 
     // Shared with the worker, under mutex_.
     std::mutex mutex_;

@@ -219,3 +219,57 @@ TEST(PictureLoader, RealFilesAreDecodedAheadAndFailuresReported) {
     ASSERT_TRUE(WaitFor([&] { return shown.count() == 3; }));
     EXPECT_EQ(shown[2][1].value<DecodedPicture>().error, DecodeError::Unreadable);
 }
+
+// The browser shows its picture at once: from the cache, or decoded on its own thread while the
+// worker holds back; then the neighbours are decoded ahead.
+TEST(PictureLoader, ShowNowTakesAPreloadOrDecodesHereAndNeverWaitsForAPreload) {
+    GatedDecoder decoder;
+    PictureLoader loader(decoder.Decoder());
+    QSignalSpy shown(&loader, &PictureLoader::Shown);
+    decoder.Release("a");
+    EXPECT_TRUE(loader.ShowNow(At("a"), {At("b")}).Ok());
+    ASSERT_TRUE(decoder.WaitStarted(2));
+    EXPECT_EQ(decoder.Started()[1], "b");
+    decoder.Release("b");
+    ASSERT_TRUE(WaitFor([&] { return loader.CachedCount() == 2; }));
+
+    // "b" was decoded ahead: no second decode of it.
+    EXPECT_TRUE(loader.ShowNow(At("b"), {At("c"), At("a")}).Ok());
+    ASSERT_TRUE(decoder.WaitStarted(3));  // "c" ahead, held
+    EXPECT_EQ(decoder.Started(), std::vector<QByteArray>({"a", "b", "c"}));
+
+    // "c" is under way and held: "d" is decoded here regardless, and "c" starts again after.
+    decoder.Release("d");
+    EXPECT_TRUE(loader.ShowNow(At("d"), {At("c")}).Ok());
+    ASSERT_TRUE(decoder.WaitStarted(5));
+    EXPECT_EQ(decoder.Started(), std::vector<QByteArray>({"a", "b", "c", "d", "c"}));
+    decoder.Release("c");
+    ASSERT_TRUE(WaitFor([&] { return loader.CachedCount() == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.count(), 0);
+}
+
+TEST(PictureLoader, ShowNowReportsAFailureAndKeepsNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PictureLoader loader;
+    const DecodedPicture picture = loader.ShowNow({QFile::encodeName(dir.filePath("missing.jpg")), {}}, {});
+    EXPECT_EQ(picture.error, DecodeError::Unreadable);
+    EXPECT_EQ(loader.CachedCount(), 0);
+}
+
+TEST(PictureLoader, APictureWhoseFileChangedIsDecodedAgain) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString first = dir.filePath("a.jpg"), second = dir.filePath("b.jpg");
+    WriteFile(first, Encoded(Quadrants(64, 64), "JPEG"));
+    WriteFile(second, Encoded(Quadrants(64, 64), "JPEG"));
+    const PictureRequest a{QFile::encodeName(first), {}}, b{QFile::encodeName(second), {}};
+    PictureLoader loader;
+    ASSERT_TRUE(loader.ShowNow(a, {b}).Ok());
+    ASSERT_TRUE(WaitFor([&] { return loader.CachedCount() == 2; }));  // "b" decoded ahead
+    WriteFile(second, Encoded(Quadrants(32, 16), "JPEG"));
+    EXPECT_EQ(loader.ShowNow(b, {a}).image.size(), QSize(32, 16));
+    QFile::remove(first);
+    EXPECT_EQ(loader.ShowNow(a, {b}).error, DecodeError::Unreadable);
+}
