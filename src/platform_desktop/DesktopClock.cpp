@@ -10,6 +10,9 @@ namespace {
 class QtTimer : public Timer {
 public:
     QtTimer() {
+        // Qt's default kind may fire 5% early or late (475-525 ms for the tree's delay); the
+        // program's few timers are cheap to keep to the millisecond.
+        timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             if (OnTimeout) OnTimeout();
         });
