@@ -91,6 +91,8 @@ void BM_BuildBoard(benchmark::State& state, int columns, int rows) {
     NullImage image;
     const Bytes& jpeg = TestJpeg();
     plat::SeedRandom(1);
+    // As the game window does while it opens, before its board is built.
+    TPuzzle::PrepareStorage(590, 577, 1024, 768, columns, rows);
     for (auto _ : state) {
         const plat::Bitmap picture = DecodeToBitmap(jpeg);
         TPuzzle board(190, 13, 590, 577, image, picture, 1, columns, rows);

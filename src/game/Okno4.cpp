@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QScreen>
 #include <algorithm>
+#include <new>
+#include <thread>
 
 #include "game/BoardSurface.h"
 #include "game/PuzzleHost.h"
@@ -57,6 +59,16 @@ TFormPuzzle::TFormPuzzle(game::PuzzleHost& host, QWidget* owner)
     const QString picturePath = PicturePath(shared::kPromoFile);
     JPG = host_.DecodedPicture(picturePath);
     if (JPG.IsEmpty()) JPG = plat::LoadPictureFile(picturePath);
+    // The board's storage is made ready on another core while the window is put together, so
+    // that the build below touches no fresh memory. Joined before the build, also on a throw.
+    const game::Grid grid = game::PuzzleGrid(JPG.Width(), JPG.Height(), host_.PuzzleGridSize());
+    std::jthread storage([w = JPG.Width(), h = JPG.Height(), grid] {
+        try {
+            TPuzzle::PrepareStorage(BoardWidth, BoardHeight, w, h, grid.columns, grid.rows);
+        } catch (const std::bad_alloc&) {
+            // The build finds memory short itself and says so.
+        }
+    });
 
     const QRect screen = ScreenGeometry(owner);
     const game::LayoutOffset offset = game::CentreLayout(screen.width(), screen.height());
@@ -102,6 +114,7 @@ TFormPuzzle::TFormPuzzle(game::PuzzleHost& host, QWidget* owner)
     PracObr->OnMouseUp = [this](Qt::MouseButton b, int x, int y) { PracObrOnMouseUp(b, x, y); };
     setMouseTracking(true);
 
+    storage.join();
     CreateBoard(JPG);
     OnCreate();
 }

@@ -69,6 +69,14 @@ void* TPiece::operator new(size_t size) {
 
 void TPiece::operator delete(void* p, size_t) { FreePieces().push_back(p); }
 
+void TPiece::Reserve(int pieces, int points, size_t pixels) {
+    std::vector<void*>& list = FreePieces();
+    list.reserve(size_t(std::max(pieces, 0)));
+    while (int(list.size()) < pieces) list.push_back(::operator new(sizeof(TPiece)));
+    // Points take two words each; each piece's run and bitmaps are aligned.
+    arena_.Reserve(pixels + size_t(std::max(pieces, 0)) * (2 * size_t(std::max(points, 0)) + 16));
+}
+
 TPiece::~TPiece() {
     Unlink();
     if (!first_) arena_.Reset();  // the last piece of the board: its bitmaps die with it

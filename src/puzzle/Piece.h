@@ -27,6 +27,9 @@ public:
     // Pieces come and go by the hundred with every board; their storage is recycled.
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size);
+    // Storage for `pieces` pieces of `points` outline points and up to `pixels` bitmap pixels
+    // in all, made ready ahead of a board. Only while no board is built or destroyed.
+    static void Reserve(int pieces, int points, size_t pixels);
 
     // Class-wide board context; set before any piece of a board is made (construction
     // computes the home position from the picture's offset).

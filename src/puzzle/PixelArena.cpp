@@ -97,6 +97,15 @@ plat::Bitmap PixelArena::Allocate(int width, int height) {
                                QImage::Format_RGB32));
 }
 
+void PixelArena::Reserve(size_t pixels) {
+    size_t room = 0;
+    for (size_t i = current_; i < chunks_.size(); ++i) room += chunks_[i].Size() - (i == current_ ? used_ : 0);
+    while (room < pixels) {
+        chunks_.emplace_back(kChunkPixels);
+        room += kChunkPixels;
+    }
+}
+
 void PixelArena::Reset() {
     current_ = 0;
     used_ = 0;

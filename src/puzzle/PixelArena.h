@@ -52,6 +52,8 @@ public:
     plat::Point* AllocatePoints(int n);
     // Every bitmap handed out is dead: reuse the memory from the start.
     void Reset();
+    // Room for `pixels` more made present now, so that handing them out faults no page in.
+    void Reserve(size_t pixels);
 
 private:
     // 16-byte aligned room for `pixels` 32-bit words.

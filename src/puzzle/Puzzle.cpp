@@ -1,6 +1,7 @@
 #include "Puzzle.h"
 
 #include <QImage>
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 #include <memory>
@@ -62,6 +63,13 @@ void RecycleBoardBitmap(Bitmap&& b) {
     spares.push_back(std::move(b));
 }
 
+// Makes `count` board bitmaps of w x h wait among the spares; spares of another size go.
+void PrepareSpareBoards(int w, int h, size_t count) {
+    std::vector<Bitmap>& spares = SpareBoards();
+    std::erase_if(spares, [&](const Bitmap& b) { return b.Width() != w || b.Height() != h; });
+    while (spares.size() < count) spares.push_back(FreshBitmap(w, h));
+}
+
 // The picture at its size on the board; a size with a zero side has no pixels to hold.
 Bitmap ScalePicture(const Bitmap& source, ScaledSize size) {
     if (size.width == source.Width() && size.height == source.Height()) return source;
@@ -82,6 +90,22 @@ ScaledSize ScalePictureToBoard(int pictureWidth, int pictureHeight, int boardWid
     // single-precision ratio's own error (1200 x 1200 gives 576, not 577).
     if (rH < rW) return {int(double(pictureWidth) * rH), boardHeight};
     return {boardWidth, int(double(pictureHeight) * rW)};
+}
+
+size_t PiecePixelsBound(ScaledSize picture, int columns, int rows) {
+    if (columns < 1 || rows < 1) return 0;
+    // A knob reaches about a third of the cell beyond it; each bitmap is rounded to 4 pixels.
+    const auto span = [](int side, int cells) { return size_t(std::max(side, 0) / cells) * 5 / 3 + 3; };
+    const size_t piece = (span(picture.width, columns) * span(picture.height, rows) + 3) / 4 * 4;
+    return 3 * piece * size_t(columns) * size_t(rows);
+}
+
+void TPuzzle::PrepareStorage(int boardWidth, int boardHeight, int pictureWidth, int pictureHeight, int columns,
+                             int rows) {
+    if (boardWidth <= 0 || boardHeight <= 0 || columns < 1 || columns > kMaxGrid || rows < 1 || rows > kMaxGrid) return;
+    PrepareSpareBoards(boardWidth, boardHeight, 2);
+    const ScaledSize scaled = ScalePictureToBoard(pictureWidth, pictureHeight, boardWidth, boardHeight);
+    TPiece::Reserve(columns * rows, kSlotPoints, PiecePixelsBound(scaled, columns, rows));
 }
 
 TPuzzle::TPuzzle(int boardLeft, int boardTop, int boardWidth, int boardHeight, BoardImage& boardImage,

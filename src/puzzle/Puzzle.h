@@ -3,6 +3,7 @@
 // TPiece's class-wide list) the pieces. It draws into a BoardImage owned by the game window
 // and reports back through OnStart (a deal has finished) and OnStop (the last loose piece
 // was fixed). One board at a time: destroy the old one before building the next.
+#include <cstddef>
 #include <functional>
 
 #include "BoardImage.h"
@@ -18,6 +19,9 @@ struct ScaledSize {
     friend bool operator==(const ScaledSize&, const ScaledSize&) = default;
 };
 ScaledSize ScalePictureToBoard(int pictureWidth, int pictureHeight, int boardWidth, int boardHeight);
+// The pixels the pieces' bitmaps of a picture of that size cut into columns x rows take at
+// most: three bitmaps a piece, each spanning its cell and the knobs on its sides.
+size_t PiecePixelsBound(ScaledSize picture, int columns, int rows);
 
 class TPuzzle {
 public:
@@ -33,6 +37,13 @@ public:
             const plat::Bitmap& picture, int style, int columns, int rows);
     ~TPuzzle();
     TPuzzle(const TPuzzle&) = delete;
+
+    // Makes the storage of the next board ready before it is built, so that the build touches
+    // no fresh memory: its two board bitmaps, and room for the pieces of a picture of that size
+    // cut into columns x rows. Meant for another thread while the game window is put together;
+    // only while no board is built or destroyed. May throw std::bad_alloc (nothing is lost).
+    static void PrepareStorage(int boardWidth, int boardHeight, int pictureWidth, int pictureHeight, int columns,
+                               int rows);
     TPuzzle& operator=(const TPuzzle&) = delete;
 
     // Mouse events of the board image, in board-image coordinates.

@@ -139,6 +139,24 @@ TEST_F(Board, ConstructionScalesCentresAndCutsColumnMajor) {
     EXPECT_EQ(TPiece::Last(), nullptr);
 }
 
+// The storage made ready before a build holds every piece's bitmaps, without wasting much.
+TEST_F(Board, PreparedPieceStorageCoversTheBuild) {
+    struct Case {
+        int w, h, columns, rows;
+    } cases[] = {{1024, 768, 8, 6}, {768, 1024, 6, 8}, {800, 800, 8, 8}, {1600, 200, 8, 1}, {1024, 768, 30, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " in " << c.columns << "x" << c.rows);
+        TPuzzle::PrepareStorage(kWidth, kHeight, c.w, c.h, c.columns, c.rows);
+        auto board = Build(TestPicture(c.w, c.h), 1, c.columns, c.rows);
+        size_t used = 0;
+        for (const TPiece* p = TPiece::First(); p; p = p->Next())
+            used += 3 * ((size_t(p->Mask().Width()) * size_t(p->Mask().Height()) + 3) / 4 * 4);
+        const size_t bound = PiecePixelsBound(board->PictureSize(), c.columns, c.rows);
+        EXPECT_LE(used, bound);
+        EXPECT_LE(2 * bound, 5 * used);  // a single row has no knobs up or down
+    }
+}
+
 TEST_F(Board, UnknownStyleGivesNoPieces) {
     auto board = Build(TestPicture(300, 200), 3, 4, 4);
     EXPECT_EQ(TPiece::First(), nullptr);
