@@ -19,6 +19,8 @@ export -f labels
 wait_for 'grep -qx "label 1/9" "$log"' 20 || fail "the browser never showed picture 1/9: $(tail -3 "$log")"
 win=$(viewer_windows | head -1)
 [[ -n "$win" ]] || fail "no browser window"
+# The browser plays no sound: the sound server's client library is not loaded for it.
+! grep -q '/libpulse' "/proc/$viewer/maps" || fail "libpulse was loaded before any sound"
 sleep 0.5  # the texture around the picture is painted
 read -r X Y WIDTH HEIGHT <<<"$(window_box "$win")"
 import -window root png:- | convert - -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$E2E_OUT/browser.png"
