@@ -2,13 +2,17 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "platform_desktop/Activation.h"
@@ -37,7 +41,24 @@ int OpenPrivateFolder(const QString& path) {
     return -1;
 }
 
+// The socket's address; false when the path does not fit into one.
+bool SocketAddress(const QString& path, sockaddr_un& address) {
+    const QByteArray encoded = QFile::encodeName(path);
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (encoded.isEmpty() || size_t(encoded.size()) >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    return true;
+}
+
 }  // namespace
+
+// One connected later copy: its socket and what it has sent so far.
+struct SingleInstance::Peer {
+    int fd = -1;
+    QSocketNotifier* notifier = nullptr;  // deleted later: it may be the one now signalling
+    QByteArray buffer;
+};
 
 QByteArray RestoreRequest::Encode() const {
     QByteArray line(kRestore);
@@ -65,6 +86,12 @@ SingleInstance::SingleInstance(const QString& lockName, const QString& className
 // Closing the descriptor releases the lock. The file itself stays: removing it would let a
 // copy that opened it just before lock a file no later copy can see.
 SingleInstance::~SingleInstance() {
+    while (!peers_.empty()) ClosePeer(peers_.back().get());
+    if (serverFd_ >= 0) {
+        serverNotifier_.reset();
+        ::close(serverFd_);
+        ::unlink(QFile::encodeName(ServerPath()).constData());  // ours: we still hold the lock
+    }
     if (lockFd_ >= 0) ::close(lockFd_);
 }
 
@@ -109,45 +136,120 @@ SingleInstance::Guard SingleInstance::Acquire() {
 }
 
 bool SingleInstance::Listen(std::function<void(const RestoreRequest&)> onRestore) {
-    if (lockFd_ < 0) return false;
+    if (lockFd_ < 0 || serverFd_ >= 0) return false;
+    sockaddr_un address;
+    if (!SocketAddress(ServerPath(), address)) return false;
     onRestore_ = std::move(onRestore);
-    server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
     // We hold the lock, so a socket file left here belongs to a dead copy.
-    QLocalServer::removeServer(ServerPath());
-    if (!server_->listen(ServerPath())) {
-        server_.reset();
+    ::unlink(address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(address.sun_path, 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        ::close(fd);
+        ::unlink(address.sun_path);
         return false;
     }
-    connect(server_.get(), &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            // Qt buffers no more than one request, whatever the peer sends.
-            socket->setReadBufferSize(RestoreRequest::kMaxLength);
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (!socket->canReadLine()) {
-                    if (socket->bytesAvailable() >= RestoreRequest::kMaxLength) socket->abort();
-                    return;
-                }
-                const QByteArray line = socket->readLine(RestoreRequest::kMaxLength + 1);
-                socket->disconnectFromServer();  // one request per connection
-                const auto request = RestoreRequest::Decode(line);
-                if (request && onRestore_) onRestore_(*request);
-            });
-        }
-    });
+    serverFd_ = fd;
+    serverNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(serverNotifier_.get(), &QSocketNotifier::activated, this, [this] { AcceptPeers(); });
     return true;
+}
+
+void SingleInstance::AcceptPeers() {
+    for (;;) {
+        const int fd = ::accept4(serverFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;  // none left (or out of descriptors: the peer waits in the queue)
+        }
+        auto peer = std::make_unique<Peer>();
+        peer->fd = fd;
+        peer->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        Peer* raw = peer.get();
+        connect(peer->notifier, &QSocketNotifier::activated, this, [this, raw] { ReadPeer(raw); });
+        peers_.push_back(std::move(peer));
+    }
+}
+
+void SingleInstance::ReadPeer(Peer* peer) {
+    switch (ReadLine(peer->fd, peer->buffer, RestoreRequest::kMaxLength)) {
+    case ReadStatus::More:
+        return;
+    case ReadStatus::Line: {
+        const QByteArray line = peer->buffer;
+        ClosePeer(peer);  // one request per connection
+        const auto request = RestoreRequest::Decode(line);
+        if (request && onRestore_) onRestore_(*request);
+        return;
+    }
+    case ReadStatus::TooLong:
+    case ReadStatus::Closed:
+        ClosePeer(peer);
+        return;
+    }
+}
+
+void SingleInstance::ClosePeer(Peer* peer) {
+    peer->notifier->setEnabled(false);
+    peer->notifier->deleteLater();
+    ::close(peer->fd);
+    std::erase_if(peers_, [peer](const std::unique_ptr<Peer>& p) { return p.get() == peer; });
+}
+
+SingleInstance::ReadStatus SingleInstance::ReadLine(int fd, QByteArray& buffer, int maxLength) {
+    char chunk[512];
+    for (;;) {
+        const int room = maxLength - int(buffer.size());
+        if (room <= 0) return ReadStatus::TooLong;
+        const ssize_t n = ::read(fd, chunk, std::min<size_t>(sizeof chunk, size_t(room)));
+        if (n == 0) return ReadStatus::Closed;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK ? ReadStatus::More : ReadStatus::Closed;
+        }
+        const qsizetype from = buffer.size();
+        buffer.append(chunk, n);
+        const qsizetype newline = buffer.indexOf('\n', from);
+        if (newline >= 0) {
+            buffer.truncate(newline + 1);
+            return ReadStatus::Line;
+        }
+    }
 }
 
 bool SingleInstance::NotifyRunning(const RestoreRequest& request, int timeoutMs) {
     if (!IsPrivateFolder(folder_)) return false;
-    QLocalSocket socket;
-    socket.connectToServer(ServerPath());
-    if (!socket.waitForConnected(timeoutMs)) return false;
-    socket.write(request.Encode());
-    const bool sent = socket.waitForBytesWritten(timeoutMs);
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);
+    sockaddr_un address;
+    if (!SocketAddress(ServerPath(), address)) return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    // Blocking, but never longer than the timeout: a busy or stuck running copy cannot hold us.
+    const timeval timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    bool sent = false;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        const QByteArray line = request.Encode();
+        qsizetype written = 0;
+        while (written < line.size()) {
+            const ssize_t n = ::send(fd, line.constData() + written, size_t(line.size() - written), MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            written += n;
+        }
+        sent = written == line.size();
+        // The running copy closes once it has the line: wait for that (or the timeout).
+        if (sent) {
+            ::shutdown(fd, SHUT_WR);
+            for (;;) {
+                char ignored;
+                const ssize_t n = ::read(fd, &ignored, 1);
+                if (n == 0 || (n < 0 && errno != EINTR)) break;
+            }
+        }
+    }
+    ::close(fd);
     return sent;
 }
 

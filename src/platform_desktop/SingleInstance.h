@@ -1,6 +1,6 @@
 #pragma once
 // One copy of the program per user session. The first copy holds an flock on a lock file; a
-// later copy finds the running one through a local server and asks it to come forward.
+// later copy finds the running one through a unix stream socket and asks it to come forward.
 //
 // Both live in one folder only the user can enter (the runtime directory, or a 0700 folder of our
 // own under /tmp), so no other user can squat the names or receive our messages. The kernel drops
@@ -13,8 +13,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace plat {
 
@@ -65,12 +66,29 @@ public:
     // stricter.
     static bool IsPrivateFolder(const QString& path);
 
+    // What one read from a peer's socket left in its buffer.
+    enum class ReadStatus {
+        More,     // no whole line yet: wait for the socket to be readable again
+        Line,     // the buffer holds one line, ending in its newline (anything after is cut)
+        TooLong,  // `maxLength` bytes and no newline: cut the peer off
+        Closed,   // the peer closed (or the socket failed) before a whole line
+    };
+    // Reads what `fd` (non-blocking) has, never more than `maxLength` bytes in all into `buffer`.
+    static ReadStatus ReadLine(int fd, QByteArray& buffer, int maxLength);
+
 private:
+    struct Peer;
+    void AcceptPeers();
+    void ReadPeer(Peer* peer);
+    void ClosePeer(Peer* peer);
+
     QString folder_;
     QString lockName_;
     QString serverName_;
     int lockFd_ = -1;
-    std::unique_ptr<QLocalServer> server_;
+    int serverFd_ = -1;
+    std::unique_ptr<QSocketNotifier> serverNotifier_;
+    std::vector<std::unique_ptr<Peer>> peers_;
     std::function<void(const RestoreRequest&)> onRestore_;
 };
 
