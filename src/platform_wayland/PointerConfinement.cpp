@@ -1,5 +1,6 @@
-#include "platform_desktop/WaylandPointer.h"
-
+// Pointer confinement on a Wayland compositor, built as a module of its own: it links Qt's
+// Wayland client library, which the program loads only when it draws through a compositor
+// (platform_desktop/WaylandPointer.cpp opens this module then).
 #include <QGuiApplication>
 #include <QWindow>
 #include <QtGui/private/qguiapplication_p.h>
@@ -10,12 +11,13 @@
 #include <memory>
 #include <wayland-client.h>
 
-#include "platform_core/E2eReport.h"
+#include "platform_wayland/WaylandModule.h"
 #include "qwayland-pointer-constraints-unstable-v1.h"
 
-namespace plat::wayland {
-
 namespace {
+
+// The host's end-to-end report: the host links the reporting itself.
+void (*g_report)(const char* line) = nullptr;
 
 // The compositor's zwp_pointer_constraints_v1 global, bound through Qt's connection.
 class PointerConstraints : public QWaylandClientExtensionTemplate<PointerConstraints>,
@@ -41,7 +43,9 @@ protected:
     void zwp_confined_pointer_v1_unconfined() override { Report("pointer unconfined"); }
 
 private:
-    static void Report(const char* line) { plat::E2eReport("%s", line); }
+    static void Report(const char* line) {
+        if (g_report) g_report(line);
+    }
 };
 
 // One confinement at a time: the protocol forbids a second one on the same surface and seat.
@@ -69,13 +73,15 @@ QWindow* PressedWindow() {
     return QGuiApplication::focusWindow();
 }
 
+void ReleasePointer() { TheState().confined.reset(); }
+
 }  // namespace
 
-bool IsWaylandSession() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
-
-bool ConfinePointer(const QRect& screenRect) {
+extern "C" PROHLIZEC_WAYLAND_EXPORT bool prohlizec_wayland_confine_pointer(int left, int top, int width, int height,
+                                                                           void (*report)(const char* line)) {
+    g_report = report;
+    const QRect screenRect(left, top, width, height);
     ReleasePointer();
-    if (!IsWaylandSession()) return false;
     State& s = TheState();
     if (!s.constraints) s.constraints = new PointerConstraints();
     if (!s.constraints->isActive()) return false;  // the compositor does not offer it
@@ -104,6 +110,4 @@ bool ConfinePointer(const QRect& screenRect) {
     return true;
 }
 
-void ReleasePointer() { TheState().confined.reset(); }
-
-}  // namespace plat::wayland
+extern "C" PROHLIZEC_WAYLAND_EXPORT void prohlizec_wayland_release_pointer() { ReleasePointer(); }

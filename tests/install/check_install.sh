@@ -22,7 +22,10 @@ for f in Blondyny/Blondyna01.jpm Blondyny/Blondyna09.jpm Brunety/Bruneta01.jpm B
          data/Kav4.jpm data/Kav4STARTUP.jpm; do
   [[ -s $prefix/share/prohlizec/$f ]] || fail "missing share/prohlizec/$f"
 done
-[[ -z $(find "$prefix" -path '*/lib*' -o -name '*.so*') ]] || fail "something installed under lib/: $(find "$prefix" -path '*/lib*')"
+# Under lib/ only the Wayland module, in the program's own folder; no shared library of its own.
+modules=$(find "$prefix" -path '*/lib*' ! -type d)
+[[ $modules == "$prefix"/lib*/prohlizec/prohlizec-wayland.so ]] || fail "under lib/, not just the Wayland module: $modules"
+[[ -z $(find "$prefix" -name '*.so*' ! -path "$modules") ]] || fail "a shared library installed: $(find "$prefix" -name '*.so*')"
 
 # Every installed file is in the manifest, and the manifest names nothing else.
 diff <(find "$prefix" ! -type d | sort) <(sort "$build_dir/install_manifest.txt") ||

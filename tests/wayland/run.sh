@@ -2,8 +2,8 @@
 # Runs one end-to-end test script on its own headless sway. Usage: run.sh BIN_DIR INPUT_HELPER SCRIPT
 #
 # sway refuses to run as root, so under root the compositor and every program on it run as the
-# unprivileged system user prohlizec-e2e (made when missing). The program and its data are copied
-# into a private folder that user can read, whatever the permissions of the build tree.
+# unprivileged system user prohlizec-e2e (made when missing). The program, its Wayland module and
+# its data are copied into a private folder that user can read, whatever the build tree's permissions.
 # Exported for the script: PROHLIZEC_BIN, WAYLAND_INPUT, E2E_OUT, AS_USER (the command prefix that
 # runs a program as that user, empty when not root), WAYLAND_DISPLAY, XDG_RUNTIME_DIR, SWAYSOCK.
 set -euo pipefail
@@ -34,7 +34,7 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir -p "$work/bin" "$work/runtime" "$work/home"
-cp -r "$bin_dir/prohlizec" "$bin_dir/Blondyny" "$bin_dir/Brunety" "$bin_dir/data" "$work/bin/"
+cp -r "$bin_dir/prohlizec" "$bin_dir/prohlizec-wayland.so" "$bin_dir/Blondyny" "$bin_dir/Brunety" "$bin_dir/data" "$work/bin/"
 cp "$helper" "$work/bin/wayland_input"
 cat >"$work/sway.config" <<'EOF'
 output HEADLESS-1 mode 1280x800 position 0 0
