@@ -1,6 +1,7 @@
 // The jigsaw engine's costs against a bare libjpeg-turbo decode of the same 1024x768 JPEG:
-// building a board (decode included, as the game window does it) warm and as the first of a
-// process, one drag step, a full redraw, and outline generation.
+// building a board (decode included), building one from the picture the browser holds decoded
+// (as the game window does) warm and as the first of a process, one drag step, a full redraw,
+// and outline generation.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -100,6 +101,21 @@ void BM_BuildBoard(benchmark::State& state, int columns, int rows) {
     }
 }
 
+// The game window's build: the browser holds the shown picture decoded, and the window made the
+// board's storage ready while it opened; timed is the board made from that picture. In a fresh
+// process (run once) this is the first board of the process.
+void BM_BuildBoardFromShown(benchmark::State& state, int columns, int rows) {
+    Quiet quiet;
+    NullImage image;
+    plat::SeedRandom(1);
+    const plat::Bitmap picture = DecodeToBitmap(TestJpeg());
+    TPuzzle::PrepareStorage(590, 577, picture.Width(), picture.Height(), columns, rows);
+    for (auto _ : state) {
+        TPuzzle board(190, 13, 590, 577, image, picture, 1, columns, rows);
+        benchmark::DoNotOptimize(TPiece::Last());
+    }
+}
+
 // A dealt board of the decoded picture.
 struct DealtBoard {
     Quiet quiet;
@@ -151,11 +167,13 @@ int main(int argc, char** argv) {
     if (std::getenv("PROHLIZEC_BENCH_FIRST")) {
         // The first board of a fresh process, nothing built before it: one build per process,
         // so scripts/bench starts the program once per measurement.
-        RegisterBenchmark("BM_BuildBoardFirst/8x6", BM_BuildBoard, 8, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
+        RegisterBenchmark("BM_BuildBoardFromShownFirst/8x6", BM_BuildBoardFromShown, 8, 6)
+            ->Iterations(1)->Unit(benchmark::kMillisecond);
     } else {
         RegisterBenchmark("BM_PuzzleBareDecode/1024", BM_PuzzleBareDecode)->Unit(benchmark::kMillisecond);
         RegisterBenchmark("BM_BuildBoard/8x6", BM_BuildBoard, 8, 6)->Unit(benchmark::kMillisecond);
         RegisterBenchmark("BM_BuildBoard/30x30", BM_BuildBoard, 30, 30)->Unit(benchmark::kMillisecond);
+        RegisterBenchmark("BM_BuildBoardFromShown/8x6", BM_BuildBoardFromShown, 8, 6)->Unit(benchmark::kMillisecond);
         RegisterBenchmark("BM_Redraw/8x6", BM_Redraw, 8, 6)->Unit(benchmark::kMicrosecond);
         RegisterBenchmark("BM_DragStep/8x6", BM_DragStep, 8, 6)->Unit(benchmark::kMicrosecond);
         RegisterBenchmark("BM_DragStep/30x30", BM_DragStep, 30, 30)->Unit(benchmark::kMicrosecond);

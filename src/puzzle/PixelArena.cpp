@@ -38,6 +38,12 @@ FreshPixels::FreshPixels(size_t pixels) : size_(pixels) {
     if (p != MAP_FAILED) {
         pixels_ = static_cast<plat::Color*>(p);
         mapped_ = true;
+        // A present page can still fault on the program's first write to it (a virtual machine
+        // maps it then: 13 ms for 8 MB here, against under 1 ms for the next pass); one write
+        // per page takes that now, wherever this runs, not when the pixels are drawn.
+        const size_t perPage = 4096 / sizeof(plat::Color);
+        for (size_t i = 0; i < std::max<size_t>(pixels, 1); i += perPage)
+            static_cast<volatile plat::Color*>(pixels_)[i] = plat::kBlack;
         return;
     }
 #endif
