@@ -59,12 +59,15 @@ TFormPuzzle::TFormPuzzle(game::PuzzleHost& host, QWidget* owner)
     const QString picturePath = PicturePath(shared::kPromoFile);
     JPG = host_.DecodedPicture(picturePath);
     if (JPG.IsEmpty()) JPG = plat::LoadPictureFile(picturePath);
-    // The board's storage is made ready on another core while the window is put together, so
-    // that the build below touches no fresh memory. Joined before the build, also on a throw.
+    // The board's storage and the picture at its size on the board are made ready on another
+    // core while the window is put together, so that the build below touches no fresh memory
+    // and scales nothing. Joined before the build, also on a throw.
     const game::Grid grid = game::PuzzleGrid(JPG.Width(), JPG.Height(), host_.PuzzleGridSize());
-    std::jthread storage([w = JPG.Width(), h = JPG.Height(), grid] {
+    std::jthread storage([picture = JPG, grid] {
         try {
-            TPuzzle::PrepareStorage(BoardWidth, BoardHeight, w, h, grid.columns, grid.rows);
+            TPuzzle::PrepareStorage(BoardWidth, BoardHeight, picture.Width(), picture.Height(), grid.columns,
+                                    grid.rows);
+            TPuzzle::PreparePicture(picture, BoardWidth, BoardHeight);
         } catch (const std::bad_alloc&) {
             // The build finds memory short itself and says so.
         }

@@ -80,6 +80,17 @@ Bitmap ScalePicture(const Bitmap& source, ScaledSize size) {
     return Bitmap(std::move(scaled));
 }
 
+// The picture PreparePicture scaled for the next build, and what it was made from.
+struct PreparedPicture {
+    qint64 sourceKey = 0;
+    ScaledSize size;
+    Bitmap scaled;
+};
+PreparedPicture& Prepared() {
+    static PreparedPicture prepared;
+    return prepared;
+}
+
 }  // namespace
 
 ScaledSize ScalePictureToBoard(int pictureWidth, int pictureHeight, int boardWidth, int boardHeight) {
@@ -108,6 +119,16 @@ void TPuzzle::PrepareStorage(int boardWidth, int boardHeight, int pictureWidth, 
     TPiece::Reserve(columns * rows, kSlotPoints, PiecePixelsBound(scaled, columns, rows));
 }
 
+void TPuzzle::PreparePicture(const Bitmap& picture, int boardWidth, int boardHeight) {
+    PreparedPicture& prepared = Prepared();
+    prepared = {};
+    if (picture.IsEmpty() || boardWidth <= 0 || boardHeight <= 0) return;
+    const ScaledSize size = ScalePictureToBoard(picture.Width(), picture.Height(), boardWidth, boardHeight);
+    prepared.scaled = ScalePicture(picture, size);
+    prepared.size = size;
+    prepared.sourceKey = picture.Image().cacheKey();
+}
+
 TPuzzle::TPuzzle(int boardLeft, int boardTop, int boardWidth, int boardHeight, BoardImage& boardImage,
                  const Bitmap& picture, int style, int columns, int rows)
     : boardImage_(boardImage),
@@ -134,7 +155,14 @@ TPuzzle::TPuzzle(int boardLeft, int boardTop, int boardWidth, int boardHeight, B
     // A very long picture can scale to a zero side (3000 x 2 becomes 590 x 0): its pieces are
     // then the generators' zero-area outlines, cut from a picture without pixels.
     pictureSize_ = ScalePictureToBoard(picture.Width(), picture.Height(), boardWidth_, boardHeight_);
-    picture_ = ScalePicture(picture, pictureSize_);
+    PreparedPicture& prepared = Prepared();
+    if (!prepared.scaled.IsEmpty() && prepared.sourceKey == picture.Image().cacheKey() &&
+        prepared.size == pictureSize_) {
+        picture_ = std::move(prepared.scaled);
+    } else {
+        picture_ = ScalePicture(picture, pictureSize_);
+    }
+    prepared = {};
 
     const int n = GenerateOutlines(style, outlines.get(), pictureSize_.width, pictureSize_.height, columns_, rows_);
     if (n == 0) return;  // unknown style: a board without pieces

@@ -44,6 +44,11 @@ public:
     // only while no board is built or destroyed. May throw std::bad_alloc (nothing is lost).
     static void PrepareStorage(int boardWidth, int boardHeight, int pictureWidth, int pictureHeight, int columns,
                                int rows);
+    // Scales `picture` to a board of that size ahead of the build, with PrepareStorage and
+    // under the same rules; the next build of this very picture (unchanged since) on such a
+    // board takes the result instead of scaling it again. May throw std::bad_alloc (then the
+    // build scales it itself).
+    static void PreparePicture(const plat::Bitmap& picture, int boardWidth, int boardHeight);
     TPuzzle& operator=(const TPuzzle&) = delete;
 
     // Mouse events of the board image, in board-image coordinates.

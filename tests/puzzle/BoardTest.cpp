@@ -190,6 +190,33 @@ TEST_F(Board, DroppingEveryPieceHomeRestoresThePicture) {
     }
 }
 
+// A picture scaled ahead serves only the build of that very picture on a board of that size;
+// any other build scales its own picture. Either way the solved board is what a build without
+// preparation shows.
+TEST_F(Board, APreparedPictureServesOnlyItsOwnBuild) {
+    const Bitmap picture = TestPicture(1024, 768);
+    const Bitmap other = TestPicture(1000, 750);
+    const auto solved = [&](const Bitmap& p) {
+        plat::SeedRandom(5);
+        auto board = Build(p, 1, 8, 6);
+        board->ShowSolution();
+        return OnScreen(image);
+    };
+    const QImage expected = solved(picture);
+    struct Case {
+        const char* name;
+        Bitmap prepared;
+        int boardWidth, boardHeight;
+    } cases[] = {{"the same picture", picture, kWidth, kHeight},
+                 {"another picture", other, kWidth, kHeight},
+                 {"another board size", picture, kWidth / 2, kHeight / 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPuzzle::PreparePicture(c.prepared, c.boardWidth, c.boardHeight);
+        EXPECT_EQ(solved(picture), expected);
+    }
+}
+
 // A press on a piece that lies below another raises it: it is drawn on top at once, on screen
 // too, and becomes the last in the drawing order.
 TEST_F(Board, PickRaisesAPieceFromBelow) {
