@@ -7,9 +7,9 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#endif
 
 namespace puzzle {
-#endif
 
 namespace {
 AllocationFault& InstalledFault() {
