@@ -1,4 +1,5 @@
 #include "ImageButton.h"
+#include "platform_core/PictureFormats.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -6,7 +7,7 @@
 namespace browser {
 
 QImage ButtonImage(int index) {
-    return QImage(QStringLiteral(":/buttons/%1.png").arg(index, 2, 10, QLatin1Char('0')));
+    return plat::ReadResourceImage(QStringLiteral(":/buttons/%1.png").arg(index, 2, 10, QLatin1Char('0')));
 }
 
 TImageButton::TImageButton(QWidget* panel, const TitleButtonDesign& design) : QWidget(panel), design_(design) {

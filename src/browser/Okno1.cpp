@@ -19,6 +19,7 @@
 #include "browser_core/BrowserGeometry.h"
 #include "browser_core/Catalogue.h"
 #include "platform_core/Errors.h"
+#include "platform_core/PictureFormats.h"
 #include "platform_core/ProgramFolder.h"
 #include "pictures/PictureLoader.h"
 
@@ -51,7 +52,7 @@ THlavni::THlavni(QWidget* parent, plat::Clock& clock)
         // Key presses of every window pass through AppMessage first.
         qApp->installEventFilter(this);
 
-        texture_ = plat::Bitmap(QImage(QStringLiteral(":/images/Texture.png")));
+        texture_ = plat::Bitmap(plat::ReadResourceImage(QStringLiteral(":/images/Texture.png")));
         if (texture_.IsEmpty()) throw plat::Error("Chybí textura pozadí.");
         shiftedTile_ = plat::Bitmap(texture_.Width(), texture_.Height());
         // Whatever no control covers shows the texture.
@@ -203,9 +204,9 @@ void THlavni::FillCatalogue() {
     if (!file.open(QIODevice::ReadOnly)) throw plat::Error("Nelze načíst katalog sbírky.");
     const auto catalogue = browser::ParseCatalogue(QString::fromUtf8(file.readAll()));
 
-    QIcon icon(QStringLiteral(":/images/FolderClosed.png"));
+    QIcon icon(plat::ReadResourcePixmap(QStringLiteral(":/images/FolderClosed.png")));
     // Every node shows the open folder while it is selected.
-    icon.addFile(QStringLiteral(":/images/FolderOpen.png"), QSize(), QIcon::Selected);
+    icon.addPixmap(plat::ReadResourcePixmap(QStringLiteral(":/images/FolderOpen.png")), QIcon::Selected);
 
     std::vector<QTreeWidgetItem*> parents;
     nodes_.reserve(catalogue.size());

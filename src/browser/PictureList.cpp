@@ -1,4 +1,5 @@
 #include "PictureList.h"
+#include "platform_core/PictureFormats.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -50,7 +51,7 @@ void DrawPictureItem(QPainter& p, const QRect& r, const QString& text, bool sele
 }
 
 TPictureItemDelegate::TPictureItemDelegate(QObject* parent)
-    : QStyledItemDelegate(parent), icon_(TransparentIcon(QImage(QStringLiteral(":/images/ICO_JPM.bmp")))) {}
+    : QStyledItemDelegate(parent), icon_(TransparentIcon(plat::ReadResourceImage(QStringLiteral(":/images/ICO_JPM.bmp")))) {}
 
 void TPictureItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {

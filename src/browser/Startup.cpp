@@ -62,7 +62,7 @@ int RunProgram(int& argc, char** argv) {
     QCoreApplication::setApplicationName(QString::fromLatin1(kTitle));
     // The desktop entry, so the desktop shows its name and icon for our windows.
     QGuiApplication::setDesktopFileName(QStringLiteral("prohlizec"));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/images/prohlizec.png")));
+    QGuiApplication::setWindowIcon(QIcon(plat::ReadResourcePixmap(QStringLiteral(":/images/prohlizec.png"))));
     // The standard buttons of the message boxes in the user's language.
     plat::InstallQtTranslations();
     // Only now, with the application object made, can a later copy find this one.

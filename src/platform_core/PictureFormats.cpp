@@ -1,6 +1,9 @@
 #include "platform_core/PictureFormats.h"
 
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <map>
 
 #include "platform_core/Errors.h"
@@ -44,5 +47,13 @@ Bitmap LoadPictureFile(const QString& path) {
     }
     return it->second.decoder(path);
 }
+
+QImage ReadResourceImage(const QString& resource) {
+    QImageReader reader(resource, QFileInfo(resource).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QPixmap ReadResourcePixmap(const QString& resource) { return QPixmap::fromImage(ReadResourceImage(resource)); }
 
 }  // namespace plat

@@ -1,4 +1,6 @@
 #pragma once
+#include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <functional>
 
@@ -17,5 +19,11 @@ Bitmap LoadPictureFile(const QString& path);
 
 // The program's picture files: ".jpm" is JPEG ("JPM> Image"). Registered once, at start.
 void RegisterProgramFormats();
+
+// A picture of the program's own resources, read as the format its extension names (PNG or
+// BMP); null when it cannot be read. Left to find the format itself, Qt would load every
+// image plugin it has (a dozen libraries, at start) to ask each whether it reads the file.
+QImage ReadResourceImage(const QString& resource);
+QPixmap ReadResourcePixmap(const QString& resource);
 
 }  // namespace plat

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform_core/PictureFormats.h"
 #include "platform_desktop/DesktopServices.h"
 #include "platform_desktop/PulseSoundPlayer.h"
 #include "platform_core/Services.h"
@@ -63,7 +64,7 @@ private:
         const std::string name = Registered(number);
         if (name.empty()) return QCursor(Qt::ArrowCursor);
         const QString base = QStringLiteral(":/cursors/%1").arg(QString::fromStdString(name));
-        const QPixmap pixmap(base + QStringLiteral(".png"));
+        const QPixmap pixmap = ReadResourcePixmap(base + QStringLiteral(".png"));
         if (pixmap.isNull()) return QCursor(Qt::ArrowCursor);
         int hotX = -1, hotY = -1;  // Qt takes -1 as the centre
         QFile hotspot(base + QStringLiteral(".hotspot"));

@@ -15,6 +15,7 @@
 #include "platform_desktop/WindowOwner.h"
 #include "platform_core/ProgramFolder.h"
 #include "shared/PromoLinks.h"
+#include "platform_core/PictureFormats.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ namespace {
 // A link caption from the resources; should it be missing, a plain black bar with the text in
 // red keeps the link usable.
 QPixmap LinkPicture(const QString& resource, const QString& fallbackText) {
-    QPixmap picture(resource);
+    QPixmap picture = plat::ReadResourcePixmap(resource);
     if (!picture.isNull()) return picture;
     picture = QPixmap(shared::kShopLink.width, shared::kShopLink.height);
     picture.fill(Qt::black);
