@@ -106,10 +106,8 @@ plat::Bitmap PixelArena::Allocate(int width, int height) {
 void PixelArena::Reserve(size_t pixels) {
     size_t room = 0;
     for (size_t i = current_; i < chunks_.size(); ++i) room += chunks_[i].Size() - (i == current_ ? used_ : 0);
-    while (room < pixels) {
-        chunks_.emplace_back(kChunkPixels);
-        room += kChunkPixels;
-    }
+    // One chunk for all that is missing: every page made ready is one the board may use.
+    if (room < pixels) chunks_.emplace_back(std::max(pixels - room, kChunkPixels));
 }
 
 void PixelArena::Reset() {
