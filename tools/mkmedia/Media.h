@@ -78,6 +78,8 @@ bool makeLinkCaptions(const QString& resDir);
 bool makeCursors(const QString& resDir);
 bool makeAppIcon(const QString& resDir);
 bool makeSounds(const QString& resDir);
+// Outside the program: `count` 24-megapixel photos, DIR/photo-01.jpg on, for the benchmarks.
+bool makePhotos(const QString& dir, int count);
 // The program icon for the desktop's icon theme: themeDir/<n>x<n>/apps/prohlizec.png for the
 // usual sizes and themeDir/scalable/apps/prohlizec.svg.
 bool makeThemeIcons(const QString& themeDir);

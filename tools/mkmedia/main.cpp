@@ -3,8 +3,10 @@
 //   mkmedia resources DIR   the files the resource library compiles in
 //   mkmedia icons DIR       the program icon in the sizes of a desktop icon theme
 //   mkmedia composite BIN RES OUT.png   a contact sheet of all of it
+//   mkmedia photos DIR COUNT   24-megapixel photos for the benchmarks (not part of the program)
 #include <QGuiApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "Media.h"
@@ -12,7 +14,7 @@
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);  // fonts and image writers need it
     const auto usage = [] {
-        std::fprintf(stderr, "usage: mkmedia files DIR | resources DIR | icons DIR | composite BIN RES OUT.png\n");
+        std::fprintf(stderr, "usage: mkmedia files DIR | resources DIR | icons DIR | composite BIN RES OUT.png | photos DIR COUNT\n");
         return 2;
     };
     if (argc < 3) return usage();
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
              media::makeSounds(dir);
     } else if (std::strcmp(argv[1], "icons") == 0) {
         ok = media::makeThemeIcons(dir);
+    } else if (std::strcmp(argv[1], "photos") == 0 && argc == 4 && std::atoi(argv[3]) > 0) {
+        ok = media::makePhotos(dir, std::atoi(argv[3]));
     } else if (std::strcmp(argv[1], "composite") == 0 && argc == 5) {
         ok = media::makeComposite(dir, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     } else {
