@@ -32,6 +32,26 @@ inline bool Matches(const Patch& a, const Patch& b, int tolerance, double outlie
     return double(off) <= outliers * double(pixels);
 }
 
+// The patch in the means of block x block squares (a part block at the right or bottom edge is
+// left out). Two renderings of one picture by different scaling filters (a quick nearest-pixel
+// one shown first and a smooth one after it) differ pixel by pixel wherever the picture has
+// fine grain, but not in their means over a few pixels: matched in means, either counts as
+// the picture on screen, while different pictures still differ.
+inline Patch Coarse(const Patch& p, int block) {
+    if (block <= 1) return p;
+    Patch c{p.width / block, p.height / block, {}};
+    c.rgb.resize(size_t(c.width) * size_t(c.height) * 3);
+    for (int by = 0; by < c.height; ++by)
+        for (int bx = 0; bx < c.width; ++bx)
+            for (int ch = 0; ch < 3; ++ch) {
+                int sum = 0;
+                for (int y = by * block; y < (by + 1) * block; ++y)
+                    for (int x = bx * block; x < (bx + 1) * block; ++x) sum += p.rgb[(size_t(y) * p.width + x) * 3 + ch];
+                c.rgb[(size_t(by) * c.width + bx) * 3 + ch] = uint8_t(sum / (block * block));
+            }
+    return c;
+}
+
 // A patch of one colour is what a window shows before its first paint (or a blank screen):
 // it identifies no picture, so it cannot serve as a reference.
 inline bool Uniform(const Patch& p, int tolerance) {

@@ -14,10 +14,13 @@
 //                               holds for --stable MS (the time is when it first showed)
 //           --capture OUT.ppm   no timing: writes the patch as it is now (fails on a blank one)
 //   options: --tolerance N (16), --outliers FRACTION (0.02), --stable MS (50),
-//            --timeout MS (20000)
+//            --timeout MS (20000), --coarse N (1; more: --match compares the means of NxN
+//            squares, so a quick rough rendering of the awaited picture counts as well as its
+//            final one, and then goes on until the pixels match too (with the default outlier
+//            share; --outliers is the share of squares), printing "sharp T")
 // Prints "pid N" for a spawned program (left running) and "ms T" for the elapsed time; a capture
 // prints the window's client area as "window X Y W H".
-//   pixelwatch --compare A.ppm B.ppm [TOLERANCE OUTLIERS]: exits 0 when the two patches match,
+//   pixelwatch --compare A.ppm B.ppm [TOLERANCE OUTLIERS [COARSE]]: exits 0 when the two patches match,
 //   so a caller can make sure two references tell their pictures apart.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -55,6 +58,8 @@ void SleepUntil(int64_t ns) {
 // Windows come and go while we look: a vanished window is not an error worth dying for.
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
+constexpr double kOutliers = 0.02;
+
 struct Options {
     bool spawn = false;
     std::string key;
@@ -67,8 +72,9 @@ struct Options {
     std::string match, capture;
     bool painted = false;
     int tolerance = 16;
-    double outliers = 0.02;
+    double outliers = kOutliers;
     int stableMs = 50, timeoutMs = 20000;
+    int coarse = 1;
     std::vector<char*> program;
 };
 
@@ -120,6 +126,8 @@ Options Parse(int argc, char** argv) {
             o.outliers = std::atof(value());
         } else if (a == "--stable") {
             o.stableMs = std::atoi(value());
+        } else if (a == "--coarse") {
+            o.coarse = std::atoi(value());
         } else if (a == "--timeout") {
             o.timeoutMs = std::atoi(value());
         } else {
@@ -256,7 +264,11 @@ int main(int argc, char** argv) {
     if (argc >= 4 && std::string(argv[1]) == "--compare") {
         Patch a, b;
         if (!pixelwatch::ReadPpm(argv[2], a) || !pixelwatch::ReadPpm(argv[3], b)) Usage("cannot read a patch");
-        return pixelwatch::Matches(a, b, argc > 4 ? std::atoi(argv[4]) : 16, argc > 5 ? std::atof(argv[5]) : 0.02) ? 0 : 1;
+        const int coarse = argc > 6 ? std::atoi(argv[6]) : 1;
+        return pixelwatch::Matches(pixelwatch::Coarse(a, coarse), pixelwatch::Coarse(b, coarse),
+                                   argc > 4 ? std::atoi(argv[4]) : 16, argc > 5 ? std::atof(argv[5]) : 0.02)
+                   ? 0
+                   : 1;
     }
     Options o = Parse(argc, argv);
     Display* d = XOpenDisplay(nullptr);
@@ -265,6 +277,8 @@ int main(int argc, char** argv) {
     ScreenReader screen(d);
     Patch reference;
     if (!o.match.empty() && !pixelwatch::ReadPpm(o.match, reference)) Usage("cannot read the reference");
+    const Patch coarseReference = pixelwatch::Coarse(reference, o.coarse);
+    bool coarseSeen = false;
 
     // The patch's place on the screen, once its window (if any) is known.
     auto place = [&](const std::optional<XRectangle>& win, int& x, int& y, int& w, int& h) {
@@ -335,6 +349,7 @@ int main(int argc, char** argv) {
     for (int64_t tick = NowNs();; tick += 1000000) {
         const int64_t now = NowNs();
         if (now - t0 > int64_t(o.timeoutMs) * 1000000) {
+            if (coarseSeen) return 0;  // shown, never sharp: no "sharp" line
             std::printf("timeout\n");
             return 1;
         }
@@ -344,8 +359,15 @@ int main(int argc, char** argv) {
             place(win, x, y, w, h);
             const Patch p = screen.Grab(x, y, w, h);
             if (!o.match.empty()) {
-                if (pixelwatch::Matches(p, reference, o.tolerance, o.outliers)) {
+                if (!coarseSeen &&
+                    pixelwatch::Matches(pixelwatch::Coarse(p, o.coarse), coarseReference, o.tolerance, o.outliers)) {
                     std::printf("ms %.1f\n", double(now - t0) / 1e6);
+                    std::fflush(stdout);
+                    coarseSeen = true;
+                    if (o.coarse <= 1) return 0;
+                }
+                if (coarseSeen && pixelwatch::Matches(p, reference, o.tolerance, o.coarse > 1 ? kOutliers : o.outliers)) {
+                    std::printf("sharp %.1f\n", double(now - t0) / 1e6);
                     return 0;
                 }
             } else {

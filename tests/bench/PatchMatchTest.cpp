@@ -61,3 +61,31 @@ TEST(PatchMatch, ReferenceSurvivesTheFile) {
     std::fclose(f);
     EXPECT_FALSE(pixelwatch::ReadPpm(path, back)) << "a truncated reference is refused";
 }
+
+namespace {
+
+// A 32x16 picture: a left and a right half of two greys, with grain of +-`grain` in a
+// checkerboard, as a nearest-pixel scaling of a grainy photo shows it.
+Patch Halves(int left, int right, int grain) {
+    Patch p{32, 16, {}};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            for (int c = 0; c < 3; ++c)
+                p.rgb.push_back(uint8_t((x < 16 ? left : right) + ((x + y) % 2 ? grain : -grain)));
+    return p;
+}
+
+}  // namespace
+
+TEST(PatchMatch, CoarseMeansTellPicturesNotRenderings) {
+    const Patch smooth = Halves(80, 160, 0), rough = Halves(80, 160, 30);
+    EXPECT_FALSE(Matches(rough, smooth, 16, 0.02)) << "pixel by pixel the grain is far off";
+    EXPECT_TRUE(Matches(pixelwatch::Coarse(rough, 8), pixelwatch::Coarse(smooth, 8), 16, 0.02));
+    EXPECT_FALSE(Matches(pixelwatch::Coarse(Halves(160, 80, 0), 8), pixelwatch::Coarse(smooth, 8), 16, 0.02))
+        << "another picture still differs in its means";
+    const Patch c = pixelwatch::Coarse(smooth, 5);
+    EXPECT_EQ(c.width, 6) << "a part square at the edge is left out";
+    EXPECT_EQ(c.height, 3);
+    EXPECT_EQ(c.rgb[0], 80);
+    EXPECT_EQ(c.rgb[5 * 3], 160);
+}
