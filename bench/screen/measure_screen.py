@@ -56,6 +56,11 @@ class Program:
         self.prepare = prepare  # keys that give the picture list the keyboard, untimed
         self.refs = {}  # picture number -> reference patch file
         self.patch = None  # (x, y) of the watched patch in the window's client area
+        self.size = None  # (w, h) of the window's client area, once learned
+        # >1: a picture counts as shown once its patch matches the reference in the means of
+        # coarse x coarse squares (a rough first rendering counts), and its figures get a
+        # Sharp/ twin: until the pixels match too.
+        self.coarse = 1
 
 
 def env_for(prog):
@@ -118,29 +123,58 @@ def reap_strays():
             return
 
 
-def rss_mb(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024.0
+def rss_mb(pid, field="VmRSS"):
+    """Resident memory now (VmRSS) or at its peak so far (VmHWM), in MB; None once it is gone."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith(field + ":"):
+                    return int(line.split()[1]) / 1024.0
+    except OSError:
+        pass
     return None
 
 
+# What a coarse match allows: a few squares off (a pointer, a caret), and in the pixel match
+# that follows it as many pixels.
+COARSE_OUTLIERS = 0.05
+
+
+def match_args(prog, number):
+    args = ["--match", prog.refs[number]]
+    return args + (["--coarse", str(prog.coarse), "--outliers", str(COARSE_OUTLIERS)] if prog.coarse > 1 else [])
+
+
 def patch_args(prog, number):
-    return [*prog.find, "--rect", f"{prog.patch[0]},{prog.patch[1]},{PW},{PH}", "--match", prog.refs[number]]
+    return [*prog.find, "--rect", f"{prog.patch[0]},{prog.patch[1]},{PW},{PH}", *match_args(prog, number)]
+
+
+def sharp_ms(rest):
+    """The time to the sharp rendering, from the lines watch() left (coarse matches only)."""
+    for line in rest:
+        key, _, value = line.partition(" ")
+        if key == "sharp":
+            return float(value)
+    return None
 
 
 def start_showing(prog, number=1):
-    """Starts the program and waits until its first picture shows; returns (pid, ms)."""
+    """Starts the program and waits until its first picture shows; returns (pid, ms, ms until
+    it is sharp or None)."""
     pid, ms, rest = watch(["--spawn", *patch_args(prog, number), "--", *prog.argv], env=env_for(prog))
     if ms is None:
         log(f"{prog.name}: the first picture did not show {rest}")
-    return pid, ms
+    return pid, ms, sharp_ms(rest)
 
 
 def record(name, value):
     if value is not None:
         results.setdefault(name, []).append(value)
+
+
+def count(name, counter, value):
+    if value is not None:
+        counters.setdefault(name, {}).setdefault(counter, []).append(value)
 
 
 # --- the pictures -------------------------------------------------------------------------
@@ -179,6 +213,14 @@ def make_album():
     return os.path.join(prog, "prohlizec"), album, sizes
 
 
+def peers_home():
+    """The peers' settings, in a home of their own kept from round to round."""
+    home = os.path.join(WORK, "home")
+    os.makedirs(home, exist_ok=True)
+    return {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "XDG_DATA_HOME": os.path.join(home, ".local", "share"), "XDG_CACHE_HOME": os.path.join(home, ".cache")}
+
+
 # --- references -----------------------------------------------------------------------------
 
 def capture(name, rect, path_stem):
@@ -190,8 +232,10 @@ def capture(name, rect, path_stem):
     return path
 
 
-def same(a, b, outliers=0.02):
-    return subprocess.run([WATCH, "--compare", a, b, "16", str(outliers)]).returncode == 0
+def same(a, b, outliers=0.02, coarse=1):
+    if coarse > 1:
+        outliers = max(outliers, COARSE_OUTLIERS)
+    return subprocess.run([WATCH, "--compare", a, b, "16", str(outliers), str(coarse)]).returncode == 0
 
 
 # Every game cuts its pieces anew, at random: the thin cut lines on the assembled picture differ
@@ -236,6 +280,13 @@ def settled(name, rect, stem, limit=30.0):
     raise RuntimeError(f"{name}: the patch {stem} did not settle")
 
 
+def view_centre(w, h):
+    """The centre of the viewer's picture view in a w x h window: right of the left panel (185)
+    and the splitter (3), under the title panel (33), above the status panel (32), inside the
+    sizing frame (4)."""
+    return 4 + 188 + (w - 8 - 188) // 2, 4 + 33 + (h - 8 - 65) // 2
+
+
 def learn(prog, pictures, patch_at=None):
     """An untimed run: starts the program, finds its window and, picture by picture, keeps the
     patch at the centre of the shown picture as that picture's reference. A patch that does not
@@ -245,6 +296,7 @@ def learn(prog, pictures, patch_at=None):
         raise RuntimeError(f"{prog.name} did not start: {rest}")
     try:
         x, y, w, h = window_of(pid, prog.find)
+        prog.size = (w, h)
         cx, cy = patch_at(w, h) if patch_at else (w // 2, h // 2)
         prog.patch = (cx - PW // 2, cy - PH // 2)
         rect = (x + prog.patch[0], y + prog.patch[1], PW, PH)
@@ -255,17 +307,17 @@ def learn(prog, pictures, patch_at=None):
         for number in range(2, pictures + 1):
             watch(["--key", prog.next_key, "--rect", ",".join(map(str, rect)), "--painted", "--timeout", "10000"])
             prog.refs[number] = settled(prog.name, rect, f"{prog.name}-{number}")
-            if same(prog.refs[number], prog.refs[number - 1]):
+            if same(prog.refs[number], prog.refs[number - 1], coarse=prog.coarse):
                 raise RuntimeError(f"{prog.name}: picture {number} looks like picture {number - 1}")
     finally:
         end(pid)
 
 
-def learn_board(viewer):
-    """The viewer's board as the puzzle button opens it: the patch at the board's centre, which
-    must differ from what the browser showed there before the click. Returns (click point,
-    board rect, reference)."""
-    pid, ms = start_showing(viewer)
+def learn_board(viewer, picture_size=(1024, 768)):
+    """The viewer's board as the puzzle button opens it on its first picture (of picture_size):
+    the patch at the board's centre, which must differ from what the browser showed there
+    before the click. Returns (click point, board rect, reference)."""
+    pid, ms, _ = start_showing(viewer)
     try:
         if ms is None:
             raise RuntimeError("prohlizec: no first picture")
@@ -274,13 +326,15 @@ def learn_board(viewer):
         # The puzzle button, 35x32 at (172, 1) on the title panel, inside the sizing frame.
         click = (x + 4 + 172 + 17, y + 4 + 1 + 16)
         # The 800x600 game layout centred on the screen; its board is 590x577 at (190, 13) and
-        # shows the 1024x768 picture scaled to 590x442, centred. The patch straddles the top
-        # edge of that picture: the board's own ground above, the picture below, so it tells
-        # the board from the browser behind it and from a bare board.
+        # shows the picture scaled to fit (1024x768 to 590x442), centred. The patch straddles
+        # the top edge of that picture: the board's own ground above, the picture below, so it
+        # tells the board from the browser behind it and from a bare board.
         screen_w, screen_h = map(int, subprocess.run(
             ["xdotool", "getdisplaygeometry"], capture_output=True, text=True, check=True).stdout.split())
+        pw, ph = picture_size
+        scale = min(590 / pw, 577 / ph, 1.0)
         cx = (screen_w - 800) // 2 + 190 + 590 // 2
-        top = (screen_h - 600) // 2 + 13 + (577 - 768 * 590 // 1024) // 2
+        top = (screen_h - 600) // 2 + 13 + (577 - int(ph * scale)) // 2
         rect = (cx - PW // 2, top - PH // 2, PW, PH)
         before = capture("prohlizec", rect, "browser-at-board")
         watch(["--click", f"{click[0]},{click[1]}", "--rect", ",".join(map(str, rect)), "--painted",
@@ -302,19 +356,20 @@ def start_measures(prog, painted=True, memory=True):
         pid, ms, _ = watch(["--spawn", *prog.find, "--strip", "--painted", "--", *prog.argv], env=env_for(prog))
         record(f"E2E_WindowPainted/{prog.name}", ms)
         end(pid)
-    pid, ms = start_showing(prog)
+    pid, ms, _ = start_showing(prog)
     record(f"E2E_PictureShown/{prog.name}", ms)
     if ms is not None and memory:
         time.sleep(2.0)
-        counters.setdefault(f"E2E_Memory/{prog.name}", []).append(rss_mb(pid))
+        count(f"E2E_Memory/{prog.name}", "rss_mb", rss_mb(pid))
     end(pid)
     reap_strays()
 
 
-def next_pictures(prog, sizes, pictures):
-    """One fresh process: the first picture, a rest, then one press a second to the last; the
-    first press of the process is kept apart from the later ones."""
-    pid, ms = start_showing(prog)
+def next_pictures(prog, name_of, pictures):
+    """One fresh process: the first picture, a rest, then one press a second to the last;
+    name_of(number, kind="") names the figure of each press (kind "Sharp/": until it is sharp),
+    so the first press of the process can be kept apart from the later ones."""
+    pid, ms, _ = start_showing(prog)
     if ms is None:
         end(pid)
         return
@@ -326,27 +381,29 @@ def next_pictures(prog, sizes, pictures):
     for number in range(2, pictures + 1):
         pressed = time.monotonic()
         rect = f"{x + prog.patch[0]},{y + prog.patch[1]},{PW},{PH}"
-        _, ms, rest = watch(["--key", prog.next_key, "--rect", rect, "--match", prog.refs[number],
+        _, ms, rest = watch(["--key", prog.next_key, "--rect", rect, *match_args(prog, number),
                              "--timeout", "10000"])
         if ms is None:
             log(f"{prog.name}: picture {number} did not show {rest}")
             break
-        record(f"E2E_NextPicture/{'First' if number == 2 else sizes[number].split('x')[0]}/{prog.name}", ms)
+        record(name_of(number), ms)
+        if prog.coarse > 1:
+            record(name_of(number, "Sharp/"), sharp_ms(rest))
         time.sleep(max(0.0, 1.0 - (time.monotonic() - pressed)))
     end(pid)
     reap_strays()
 
 
-def puzzle_open(viewer, board):
+def puzzle_open(viewer, board, name="E2E_PuzzleOpen/prohlizec"):
     click, rect, ref = board
-    pid, ms = start_showing(viewer)
+    pid, ms, _ = start_showing(viewer)
     if ms is not None:
         time.sleep(1.0)
         _, ms, rest = watch(["--click", f"{click[0]},{click[1]}", "--rect", ",".join(map(str, rect)),
                              "--match", ref, "--outliers", str(BOARD_OUTLIERS), "--timeout", "10000"])
         if ms is None:
             log(f"prohlizec: the board did not show {rest}")
-        record("E2E_PuzzleOpen/prohlizec", ms)
+        record(name, ms)
     end(pid)
 
 
@@ -443,16 +500,7 @@ def main():
     viewer_exe, album, sizes = make_album()
     first = os.path.join(album, "01.jpg")
     jpm01 = os.path.join(os.path.dirname(viewer_exe), "Blondyny", "Blondyna01.jpm")
-    home = os.path.join(WORK, "home")  # the peers' settings, kept from round to round
-    os.makedirs(home)
-    peer_env = {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-                "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
-                "XDG_CACHE_HOME": os.path.join(home, ".cache")}
-
-    # The viewer's picture view: right of the left panel (185) and the splitter (3), under the
-    # title panel (33), above the status panel (32), inside the sizing frame (4).
-    def view_centre(w, h):
-        return 4 + 188 + (w - 8 - 188) // 2, 4 + 33 + (h - 8 - 65) // 2
+    peer_env = peers_home()
 
     # The tree has the keyboard at start; Enter on an album hands it to the picture list.
     viewer = Program("prohlizec", [viewer_exe], "Down", prepare=("Return",))
@@ -492,7 +540,7 @@ def main():
         for peer in peers:
             start_measures(peer)
         for prog in [viewer, *peers]:
-            next_pictures(prog, sizes, 9)
+            next_pictures(prog, lambda n, kind="": f"E2E_NextPicture/{'First' if n == 2 else sizes[n].split('x')[0]}/{prog.name}", 9)
         if board:
             puzzle_open(viewer, board)
         if palapeli.ref:
@@ -500,7 +548,9 @@ def main():
     write()
 
 
-def write():
+def write(file_name="screen.json"):
+    """The medians of the rounds as Google Benchmark's JSON; a counter named max_* keeps the
+    highest of its values instead (a ceiling holds only if every round kept under it)."""
     benchmarks = []
     for name, values in sorted(results.items()):
         median = statistics.median(values)
@@ -508,14 +558,14 @@ def write():
                            "rounds": len(values)})
         log(f"{name}: median {median:.1f} ms of {[round(v, 1) for v in values]}")
     for name, values in sorted(counters.items()):
-        values = [v for v in values if v is not None]
-        if values:
+        for counter, figures in sorted(values.items()):
+            figure = max(figures) if counter.startswith("max_") else statistics.median(figures)
             benchmarks.append({"name": name, "run_type": "iteration", "real_time": 0, "time_unit": "ms",
-                               "rss_mb": statistics.median(values)})
-            log(f"{name}: median {statistics.median(values):.1f} MB resident of {[round(v, 1) for v in values]}")
+                               counter: figure})
+            log(f"{name}@{counter}: {figure:.1f} MB resident of {[round(v, 1) for v in figures]}")
     for p in problems:
         log(f"unmeasured: {p}")
-    with open(os.path.join(OUT, "screen.json"), "w") as f:
+    with open(os.path.join(OUT, file_name), "w") as f:
         json.dump({"benchmarks": benchmarks}, f, indent=1)
 
 
