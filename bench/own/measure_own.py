@@ -153,8 +153,7 @@ def main():
     try:
         screen.learn(viewer_file, 1, screen.view_centre)
         screen.learn(viewer_step, STEP_PHOTOS, screen.view_centre)
-        if screen.same(viewer_file.refs[1], demo.refs[1], coarse=COARSE) or \
-                screen.same(viewer_step.refs[1], demo.refs[1], coarse=COARSE):
+        if screen.same(viewer_file.refs[1], demo.refs[1]) or screen.same(viewer_step.refs[1], demo.refs[1]):
             raise RuntimeError("prohlizec shows its demo album, not the photos it was given")
     except RuntimeError as e:
         problems.append(str(e))

@@ -8,8 +8,9 @@
 namespace media {
 
 bool makePhotos(const QString& dir, int count) {
-    constexpr Scene kScenes[] = {Scene::Countryside, Scene::Harbour, Scene::StillLife, Scene::Mosaic,
-                                 Scene::Town,        Scene::Meadow,  Scene::Lake};
+    // Not the countryside first: the first album's first picture is one.
+    constexpr Scene kScenes[] = {Scene::Harbour, Scene::StillLife, Scene::Mosaic, Scene::Town,
+                                 Scene::Meadow,  Scene::Lake,      Scene::Countryside};
     constexpr int kScenesCount = int(std::size(kScenes));
     bool ok = true;
     for (int i = 0; i < count; ++i) {
