@@ -49,8 +49,12 @@ def runtime_dir():
 class Program:
     """One peer: how to start it on the first bench picture and how to step to the next."""
 
+    made = 0  # programs made so far: each keeps its references under a name of its own
+
     def __init__(self, name, argv, next_key=None, env=None, prepare=(), wm_class=None):
         self.name, self.argv, self.next_key, self.env = name, argv, next_key, env or {}
+        Program.made += 1
+        self.tag = f"{name}{Program.made}"
         # A program that does not name its process on its window is found by its class.
         self.find = ["--class", wm_class] if wm_class else []
         self.prepare = prepare  # keys that give the picture list the keyboard, untimed
@@ -300,13 +304,13 @@ def learn(prog, pictures, patch_at=None):
         cx, cy = patch_at(w, h) if patch_at else (w // 2, h // 2)
         prog.patch = (cx - PW // 2, cy - PH // 2)
         rect = (x + prog.patch[0], y + prog.patch[1], PW, PH)
-        prog.refs[1] = settled(prog.name, rect, f"{prog.name}-1")
+        prog.refs[1] = settled(prog.name, rect, f"{prog.tag}-1")
         if pictures > 1 and prog.prepare:
             time.sleep(1.0)
             press(*prog.prepare)
         for number in range(2, pictures + 1):
             watch(["--key", prog.next_key, "--rect", ",".join(map(str, rect)), "--painted", "--timeout", "10000"])
-            prog.refs[number] = settled(prog.name, rect, f"{prog.name}-{number}")
+            prog.refs[number] = settled(prog.name, rect, f"{prog.tag}-{number}")
             if same(prog.refs[number], prog.refs[number - 1], coarse=prog.coarse):
                 raise RuntimeError(f"{prog.name}: picture {number} looks like picture {number - 1}")
     finally:
