@@ -3,10 +3,10 @@
 real X server beside its peers in the same run, as bench/screen/measure_screen.py times the
 albums (same tools, same rules: each program alone, in turns, round after round, medians).
 
-  E2E_Own/FirstPicture/{Cold/,}NAME
+  E2E_Own/FirstPicture/{Cold/,}{Sharp/,}NAME
       exec of `NAME PHOTO` to the photo's patch on screen; Cold: the photo's file dropped from
-      the page cache just before
-  E2E_Own/NextPicture/24MP/{First/,}NAME
+      the page cache just before; Sharp: until its pixels match, not only its means
+  E2E_Own/NextPicture/24MP/{First/,}{Sharp/,}NAME
       a key a second in a folder of photos to the next photo's patch; First: the first press
       of a process
   E2E_Own/PuzzleOpen/24MP/prohlizec
