@@ -21,6 +21,8 @@
 #include "platform_core/Errors.h"
 #include "platform_core/PictureFormats.h"
 #include "platform_core/ProgramFolder.h"
+#include "pictures/FolderLister.h"
+#include "pictures/OwnCatalogue.h"
 #include "pictures/PictureLoader.h"
 
 THlavni* Hlavni = nullptr;
@@ -68,6 +70,8 @@ THlavni::THlavni(QWidget* parent, plat::Clock& clock)
             TreeView1->scrollToItem(nodes_[1]);
         }
         ResetButtonImages();
+        // Files and folders dropped from a file manager open as pictures of one's own.
+        setAcceptDrops(true);
         view_.ActualSize = false;
         view_.Closing = false;
     } catch (...) {
@@ -193,7 +197,7 @@ void THlavni::BuildView() {
     ScrollBox1->OnResized = [this] {
         // While the splitter is dragged the view follows it live: re-lay out as it changes.
         if (view_.SplitterMoving) {
-            LayoutPicture(Obrazek->Picture());
+            LayoutShownPicture();
             PaintBackground();
         }
     };

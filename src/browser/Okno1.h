@@ -1,8 +1,12 @@
 #pragma once
 // The main window: catalogue tree, picture list, picture view, status panel. Its controls and
 // state are its own; the rules it follows live in browser_core, and it forwards to them.
+#include <QByteArray>
+#include <QSize>
 #include <QWidget>
 #include <functional>
+#include <map>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -21,7 +25,10 @@ class QTreeWidgetItem;
 class TPanel;
 
 namespace pictures {
+class FolderLister;
+class OwnCatalogue;
 class PictureLoader;
+struct FolderListing;
 }  // namespace pictures
 
 namespace browser {
@@ -56,6 +63,12 @@ public:
     // The browser after a game: tree collapsed down to the current node, its picture loaded.
     void AfterPuzzle();
 
+    // Opens pictures and folders of the user's own (arguments, a second start, a drop): they join
+    // the catalogue's third root, and the first of them is shown. At start-up the tree's report
+    // shows it as it would the first album; later it is shown at once. Relative paths are taken
+    // from `workingDir`.
+    void OpenOwnPictures(const std::vector<QByteArray>& paths, const QByteArray& workingDir, bool atStart);
+
     // The catalogue nodes by absolute index (depth-first order).
     const std::vector<QTreeWidgetItem*>& Nodes() const { return nodes_; }
 
@@ -75,6 +88,7 @@ public:
     void OnClickObr();
     // Sizes and places Obrazek for a picture of that size and records the free space.
     void LayoutPicture(const plat::Bitmap& picture);
+    void LayoutPicture(QSize picture);
     // Repaints the texture around the picture (the view's paint box).
     void PaintBackground();
     void OnMovedSplit();
@@ -119,6 +133,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -141,6 +157,17 @@ private:
     // The list widget brought in line with the state, and the state with the list's selection.
     void ShowPictureList();
     void TakeListSelection();
+    // The shown picture laid out again; an own picture decoded smaller than the view now needs
+    // (a bigger window, actual size) is decoded again first.
+    void LayoutShownPicture();
+    // Own pictures: the node's index in the own catalogue (-1: not an own node), what it lists,
+    // and a folder's listing as it arrives.
+    int OwnNodeIndex(const QTreeWidgetItem* node) const;
+    std::optional<browser::NodePictures> OwnNodePictures(int own);
+    void OnFolderListed(const pictures::FolderListing& listing);
+    // The box a picture of one's own is decoded for: the view's client area in device pixels,
+    // or empty (in full) at actual size.
+    QSize DecodeBox() const;
 
     // Controls, named as the window's layout names them.
     TPanel* Panel1 = nullptr;  // top, 33 high: the title-bar buttons
@@ -165,12 +192,23 @@ private:
     std::unique_ptr<browser::PictureSource> source_;
     plat::Bitmap loadedPicture_;  // the last picture loaded from a file
     QString loadedPath_;          // the file it was decoded from
+    QSize pictureSize_;           // the shown picture's own size (it may be decoded smaller)
+    QByteArray loadedFile_;       // its file, as the file system spells it
+    bool ownListed_ = false;      // the list holds pictures of one's own
     // Decodes the neighbours of the shown picture ahead, so that stepping to one is a paint.
     std::unique_ptr<pictures::PictureLoader> pictureLoader_;
     plat::Bitmap texture_;        // 128x128 paper texture; released on close
     plat::Bitmap shiftedTile_;    // scratch of the texture's size for the tiler
 
     std::vector<QTreeWidgetItem*> nodes_;
+    // The third root and its nodes, one per node of own_, once something was opened.
+    std::unique_ptr<pictures::OwnCatalogue> own_;
+    QTreeWidgetItem* ownRoot_ = nullptr;
+    std::vector<QTreeWidgetItem*> ownItems_;
+    std::unique_ptr<pictures::FolderLister> lister_;
+    std::map<QByteArray, std::vector<std::pair<QByteArray, QString>>> listings_;  // folder: path, name
+    QByteArray awaitedFolder_;   // the list waits for this folder's listing
+    QByteArray pendingPicture_;  // to be selected once its node lists it
     TreeChangeHandler onTreeChange_ = &THlavni::OnChangeTree;
     plat::Clock& clock_;
     // Single-shot: a change while it runs restarts it, so only the last change is reported.

@@ -115,7 +115,7 @@ void THlavni::ImOnClick(browser::TImageButton* sender) {
             view_.ActualSize = !view_.ActualSize;
             // The hint names what the next click does.
             sender->setToolTip(view_.ActualSize ? QStringLiteral("Zarovnat do okna") : QString::fromUtf8("Skutečný rozměr"));
-            LayoutPicture(Obrazek->Picture());
+            LayoutShownPicture();
             Obrazky->setFocus();
             repaint();
             break;

@@ -95,13 +95,13 @@ bool THlavni::AppMessage(int key) {
 }
 
 void THlavni::OnResize() {
-    LayoutPicture(Obrazek->Picture());
+    LayoutShownPicture();
     PaintBackground();
     repaint();
 }
 
 void THlavni::OnMovedSplit() {
-    LayoutPicture(Obrazek->Picture());
+    LayoutShownPicture();
     PaintBackground();
     view_.SplitterMoving = false;
 }

@@ -19,11 +19,17 @@
 #include "platform_core/Services.h"
 #include "platform_core/E2eReport.h"
 #include "pictures/PictureLoader.h"
+#include "shared/GameLayout.h"
 #include "splash/Splash.h"
 
 void THlavni::OnChangeTree(QTreeWidgetItem* node) {
     if (view_.Closing) return;
-    state_.ChooseNode(*source_, node ? node->text(0) : QString());
+    const int own = OwnNodeIndex(node);
+    ownListed_ = own >= 0;
+    if (ownListed_)
+        state_.ShowPictures(OwnNodePictures(own));
+    else
+        state_.ChooseNode(*source_, node ? node->text(0) : QString());
     ShowPictureList();
     LoadPicture();
 }
@@ -32,6 +38,8 @@ void THlavni::OnChangeTree(QTreeWidgetItem* node) {
 void THlavni::ShowPictureList() {
     Obrazky->setUpdatesEnabled(false);
     if (Obrazky->count() > 0) Obrazky->clear();
+    // A folder of one's own keeps its natural order ("IMG_2" before "IMG_10").
+    Obrazky->setSortingEnabled(!ownListed_);
     Obrazky->addItems(state_.Pictures());
     if (state_.Selected() >= 0) Obrazky->setCurrentRow(state_.Selected());
     Obrazky->setUpdatesEnabled(true);
@@ -67,6 +75,7 @@ void THlavni::LoadPicture() {
             if (state_.Selected() < 0) throw plat::Error("Není vybrán žádný obrázek.");
             loadedPicture_ = DecodeSelectedPicture();
             loadedPath_ = state_.SelectedPath();
+            loadedFile_ = ownListed_ ? state_.FileAt(state_.Selected()) : QByteArray();
         } catch (const plat::Error&) {
             // The load is abandoned: picture, ranges, layout and label stay as they were.
             ShowLoadFailure();
@@ -74,9 +83,9 @@ void THlavni::LoadPicture() {
         }
     }
     view_.PictureReady = false;
-    ScrollBox1->SetRanges(loadedPicture_.Width(), loadedPicture_.Height());
+    ScrollBox1->SetRanges(pictureSize_.width(), pictureSize_.height());
     ScrollBox1->SetScrollPos(0, 0);
-    LayoutPicture(loadedPicture_);
+    LayoutPicture(pictureSize_);
     Obrazek->SetPicture(loadedPicture_);
     if (Obrazek->isHidden() && Obrazky->count() > 0) Obrazek->show();
     repaint();
@@ -90,16 +99,18 @@ void THlavni::LoadPicture() {
 
 plat::Bitmap THlavni::DecodeSelectedPicture() {
     if (!pictureLoader_) pictureLoader_ = std::make_unique<pictures::PictureLoader>();
-    // Decoded whole, as the view scales the fitted picture itself from all of its pixels.
-    const auto request = [this](int index) {
-        return pictures::PictureRequest{QFile::encodeName(state_.AlbumFolder() + state_.Pictures()[index]), QSize()};
-    };
+    // An album picture is decoded whole, as the view scales the fitted picture itself from all
+    // of its pixels; a picture of one's own (a photo of many megapixels) at the smallest scale
+    // that covers the view.
+    const QSize box = ownListed_ ? DecodeBox() : QSize();
+    const auto request = [this, box](int index) { return pictures::PictureRequest{state_.FileAt(index), box}; };
     const int at = state_.Selected();
     std::vector<pictures::PictureRequest> neighbours;  // the next picture is the likelier step
     for (int i : {at + 1, at - 1})
         if (i >= 0 && i < state_.Count()) neighbours.push_back(request(i));
     const pictures::DecodedPicture picture = pictureLoader_->ShowNow(request(at), neighbours);
     if (!picture.Ok()) throw plat::ImageError(picture.message.toStdString());
+    pictureSize_ = picture.fullSize;
     return plat::Bitmap(picture.image);
 }
 
@@ -113,8 +124,10 @@ void THlavni::ShowLoadFailure() {
 
 void THlavni::OnClickObr() { LoadPicture(); }
 
-void THlavni::LayoutPicture(const plat::Bitmap& picture) {
-    const auto layout = browser::LayoutPictureRect(ScrollBox1->Measures(), picture.Width(), picture.Height(),
+void THlavni::LayoutPicture(const plat::Bitmap& picture) { LayoutPicture(QSize(picture.Width(), picture.Height())); }
+
+void THlavni::LayoutPicture(QSize picture) {
+    const auto layout = browser::LayoutPictureRect(ScrollBox1->Measures(), picture.width(), picture.height(),
                                                    view_.ActualSize);
     ScrollBox1->Apply(layout);
     view_.SpareWidth = layout.spareWidth;
@@ -147,6 +160,21 @@ void THlavni::PaintViewBackground(QPainter& p) {
 }
 
 plat::Bitmap THlavni::DecodedPicture(const QString& path) const {
+    if (ownListed_) {
+        // The game asks for the selected picture by its folder and name; a picture of one's own
+        // is decoded here, at the smallest scale that covers the board.
+        const int selected = SelectedPicture();
+        if (selected < 0 || path != state_.AlbumFolder() + PictureText(selected)) return {};
+        const QByteArray file = state_.FileAt(selected);
+        const QSize board(shared::kBoard.width, shared::kBoard.height);
+        const QSize needed = pictures::ShownSize(pictureSize_, board);
+        if (file == loadedFile_ && !loadedPicture_.IsEmpty() && loadedPicture_.Width() >= needed.width() &&
+            loadedPicture_.Height() >= needed.height())
+            return loadedPicture_;
+        const pictures::DecodedPicture picture = pictures::DecodePicture({file, board});
+        if (!picture.Ok()) throw plat::ImageError(picture.message.toStdString());
+        return plat::Bitmap(picture.image);
+    }
     return !loadedPicture_.IsEmpty() && path == loadedPath_ ? loadedPicture_ : plat::Bitmap();
 }
 int THlavni::SelectedPicture() const { return Obrazky->currentRow(); }
@@ -168,6 +196,11 @@ private:
 }  // namespace
 
 void THlavni::PickRandomPicture() {
+    // A folder of one's own on show: its pictures are the game's to choose from.
+    if (ownListed_ && Obrazky->count() > 0) {
+        Obrazky->setCurrentRow(game::RandomPictureIndex(Obrazky->count()));
+        return;
+    }
     QTreeWidgetItem* node = nodes_.at(size_t(game::RandomAlbumNode()));
     {
         const QuietFailures quiet(state_);

@@ -22,6 +22,20 @@ constexpr char kWindowClass[] = "TApplication";
 constexpr char kTitle[] = "Prohlizec";
 }  // namespace
 
+std::vector<QByteArray> GivenPaths(int argc, char** argv) {
+    std::vector<QByteArray> paths;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (options && arg == "--") {
+            options = false;
+            continue;
+        }
+        if (!arg.isEmpty()) paths.push_back(arg);
+    }
+    return paths;
+}
+
 void RestoreWindow(QWidget& window, const QByteArray& activationToken) {
     if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
@@ -69,7 +83,14 @@ int RunProgram(int& argc, char** argv) {
     guard.Listen([](const plat::RestoreRequest& request) {
         if (Hlavni) RestoreWindow(*Hlavni, request.activationToken);
     });
-    return RunMainWindow([] { return std::make_unique<THlavni>(); });
+    // The paths as the file system spells them: a name need not be valid UTF-8, and Qt has taken
+    // its own options out of argv by now.
+    const std::vector<QByteArray> paths = GivenPaths(argc, argv);
+    return RunMainWindow([&paths] {
+        auto window = std::make_unique<THlavni>();
+        if (!paths.empty()) window->OpenOwnPictures(paths, {}, true);
+        return window;
+    });
 }
 
 }  // namespace browser

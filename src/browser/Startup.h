@@ -1,13 +1,19 @@
 #pragma once
 // The program's start-up: one copy per user session, then the browser window and the loop.
+#include <QByteArray>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace browser {
 
 // The whole program; always returns 0.
 int RunProgram(int& argc, char** argv);
+
+// The pictures and folders the command line names (after the program's name; a first "--" is
+// left out), as bytes.
+std::vector<QByteArray> GivenPaths(int argc, char** argv);
 
 // Builds the main window with `create`, shows it and runs the loop until it closes. A program
 // exception (plat::Error) from the construction or the loop is shown in the standard exception

@@ -3,9 +3,11 @@
 // pictures, the selected one, the position label, and what a picture that fails to load does.
 // Pictures come from a PictureSource, so another kind of source (folders of one's own) can take
 // the albums' place without changing the rules here.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace browser {
 
@@ -14,6 +16,11 @@ namespace browser {
 struct NodePictures {
     QString folder;
     QStringList files;
+    // The files as the file system spells them, one per name, when a name alone cannot say
+    // (pictures of one's own: their names need not be UTF-8). Empty: `folder` + name.
+    std::vector<QByteArray> paths;
+    // The picture selected first.
+    int selected = 0;
 };
 
 class PictureSource {
@@ -44,6 +51,8 @@ class BrowserState {
 public:
     // The list for a newly selected node: its pictures with the first selected, or empty.
     void ChooseNode(const PictureSource& source, const QString& nodeText);
+    // The list for `pictures` (nothing: empty), with their `selected` picture.
+    void ShowPictures(std::optional<NodePictures> pictures);
 
     // Empty exactly when the list is empty.
     const QString& AlbumFolder() const { return albumFolder_; }
@@ -59,6 +68,8 @@ public:
     bool Previous();
     // The selected picture's file; empty when none is selected.
     QString SelectedPath() const;
+    // The file of picture `index`, as the file system spells it; empty outside the list.
+    QByteArray FileAt(int index) const;
     // "3/9": the selected position and the count; "0/0" for an empty list.
     QString PositionLabel() const;
 
@@ -69,6 +80,7 @@ public:
 private:
     QString albumFolder_;
     QStringList pictures_;
+    std::vector<QByteArray> paths_;  // empty: albumFolder_ + name
     int selected_ = -1;
     bool quietFailures_ = false;
 };

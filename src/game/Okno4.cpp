@@ -300,7 +300,9 @@ void TFormPuzzle::NewGame() {
     // and the browser goes back to the picture being played.
     plat::Bitmap picture;
     try {
-        picture = plat::LoadPictureFile(PicturePath(shared::kNewGameFallbackFile));
+        const QString path = PicturePath(shared::kNewGameFallbackFile);
+        picture = host_.DecodedPicture(path);
+        if (picture.IsEmpty()) picture = plat::LoadPictureFile(path);
     } catch (...) {
         host_.RestoreChoice(played);
         throw;

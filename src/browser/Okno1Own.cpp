@@ -1,0 +1,183 @@
+// The browser window's pictures of one's own: the third catalogue root, its folders listed off
+// the GUI thread, pictures decoded at the size they are shown, and files dropped on the window.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTreeWidget>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+#include <unistd.h>
+
+#include "browser/Okno1.h"
+#include "browser/PictureList.h"
+#include "browser/PictureView.h"
+#include "pictures/FolderLister.h"
+#include "pictures/OwnCatalogue.h"
+#include "pictures/PictureDecoder.h"
+#include "platform_core/Services.h"
+
+namespace {
+
+QString FileName(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return QFile::decodeName(slash < 0 ? path : path.mid(slash + 1));
+}
+
+// The local files of a drop, as the file system spells them (a name need not be UTF-8).
+std::vector<QByteArray> DroppedPaths(const QMimeData* data) {
+    std::vector<QByteArray> paths;
+    if (!data || !data->hasUrls()) return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (path.startsWith('/')) paths.push_back(path);
+    }
+    return paths;
+}
+
+QByteArray WorkingFolder() {
+    QByteArray folder(4096, '\0');
+    return ::getcwd(folder.data(), size_t(folder.size())) ? QByteArray(folder.constData()) : QByteArray("/");
+}
+
+}  // namespace
+
+void THlavni::OpenOwnPictures(const std::vector<QByteArray>& paths, const QByteArray& workingDir, bool atStart) {
+    const std::vector<pictures::GivenPath> given =
+        pictures::Classify(paths, workingDir.isEmpty() ? WorkingFolder() : workingDir);
+    if (given.empty()) return;
+    if (!own_) own_ = std::make_unique<pictures::OwnCatalogue>();
+    const pictures::OwnSelection selection = own_->Add(given);
+    if (selection.node < 0) return;
+
+    const QIcon icon = nodes_.empty() ? QIcon() : nodes_.front()->icon(0);
+    if (!ownRoot_) {
+        ownRoot_ = new QTreeWidgetItem(TreeView1);
+        ownRoot_->setText(0, QString::fromUtf16(pictures::kOwnPicturesRoot));
+        ownRoot_->setIcon(0, icon);
+        nodes_.push_back(ownRoot_);
+    }
+    for (size_t i = ownItems_.size(); i < own_->Nodes().size(); ++i) {
+        auto* item = new QTreeWidgetItem(ownRoot_);
+        item->setText(0, own_->Nodes()[i].text);
+        item->setIcon(0, icon);
+        ownItems_.push_back(item);
+        nodes_.push_back(item);
+    }
+    // A folder opened again is listed again: it may have changed since.
+    for (const pictures::GivenPath& g : given)
+        if (g.folder) listings_.erase(g.path);
+
+    if (!lister_) {
+        lister_ = std::make_unique<pictures::FolderLister>();
+        connect(lister_.get(), &pictures::FolderLister::Listed, this,
+                [this](const pictures::FolderListing& listing) { OnFolderListed(listing); });
+    }
+    const pictures::OwnNode& node = own_->Nodes()[size_t(selection.node)];
+    // Listed while the tree's report is still on its way.
+    if (!node.folder.isEmpty()) lister_->List(node.folder);
+    pendingPicture_ = selection.picture;
+
+    QTreeWidgetItem* item = ownItems_[size_t(selection.node)];
+    if (atStart) {
+        TreeView1->setCurrentItem(item);
+        TreeView1->scrollToItem(item);
+    } else {
+        SelectTreeNodeQuietly(item);
+        OnChangeTree(item);
+    }
+}
+
+int THlavni::OwnNodeIndex(const QTreeWidgetItem* node) const {
+    const auto it = std::find(ownItems_.begin(), ownItems_.end(), node);
+    return node && it != ownItems_.end() ? int(it - ownItems_.begin()) : -1;
+}
+
+std::optional<browser::NodePictures> THlavni::OwnNodePictures(int own) {
+    const pictures::OwnNode& node = own_->Nodes()[size_t(own)];
+    browser::NodePictures found;
+    if (node.folder.isEmpty()) {
+        // Never empty, so that the game tells these from an empty list.
+        found.folder = node.text + QLatin1Char('/');
+        for (const QByteArray& file : node.files) {
+            found.files << FileName(file);
+            found.paths.push_back(file);
+        }
+    } else {
+        const auto listed = listings_.find(node.folder);
+        if (listed == listings_.end()) {
+            // Shown once listed; the list stays empty meanwhile.
+            awaitedFolder_ = node.folder;
+            lister_->List(node.folder);
+            return std::nullopt;
+        }
+        found.folder = QFile::decodeName(node.folder) + QLatin1Char('/');
+        for (const auto& [path, name] : listed->second) {
+            found.files << name;
+            found.paths.push_back(path);
+        }
+    }
+    if (!pendingPicture_.isEmpty()) {
+        const auto at = std::find(found.paths.begin(), found.paths.end(), pendingPicture_);
+        if (at != found.paths.end()) found.selected = int(at - found.paths.begin());
+        pendingPicture_.clear();
+    }
+    return found;
+}
+
+void THlavni::OnFolderListed(const pictures::FolderListing& listing) {
+    const bool awaited = awaitedFolder_ == listing.folder;
+    if (awaited) awaitedFolder_.clear();
+    if (!listing.failed) {
+        auto& entries = listings_[listing.folder];
+        entries.clear();
+        entries.reserve(listing.pictures.size());
+        for (const pictures::ListedPicture& p : listing.pictures) entries.emplace_back(p.path, p.name);
+    }
+    if (!awaited || view_.Closing) return;
+    // Shown now unless the tree's report is still to come (it finds the listing then).
+    QTreeWidgetItem* current = TreeView1->currentItem();
+    const int own = OwnNodeIndex(current);
+    if (!listing.failed && !treeChangeDelay_->IsActive() && own >= 0 &&
+        own_->Nodes()[size_t(own)].folder == listing.folder)
+        OnChangeTree(current);
+    if (!listing.message.isEmpty())
+        plat::MessageService::Get().Show(listing.message, QString::fromUtf8(kLoadFailedCaption),
+                                         plat::MessageButtons::Ok, plat::MessageIcon::Error);
+}
+
+QSize THlavni::DecodeBox() const {
+    if (view_.ActualSize) return {};
+    const browser::ViewMeasures m = ScrollBox1->Measures();
+    const qreal ratio = devicePixelRatioF();
+    return {std::max(1, int(std::ceil((m.outerWidth - 2 * m.border) * ratio))),
+            std::max(1, int(std::ceil((m.outerHeight - 2 * m.border) * ratio)))};
+}
+
+void THlavni::LayoutShownPicture() {
+    if (!loadedFile_.isEmpty() && !loadedPicture_.IsEmpty()) {
+        const QSize box = DecodeBox();
+        const QSize needed = pictures::ShownSize(pictureSize_, box);
+        if (loadedPicture_.Width() < needed.width() || loadedPicture_.Height() < needed.height()) {
+            const pictures::DecodedPicture again = pictures::DecodePicture({loadedFile_, box});
+            if (again.Ok()) {
+                loadedPicture_ = plat::Bitmap(again.image);
+                Obrazek->SetPicture(loadedPicture_);
+            }
+        }
+    }
+    LayoutPicture(pictureSize_);
+}
+
+void THlavni::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedPaths(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void THlavni::dropEvent(QDropEvent* event) {
+    const std::vector<QByteArray> paths = DroppedPaths(event->mimeData());
+    if (paths.empty()) return;
+    event->acceptProposedAction();
+    OpenOwnPictures(paths, {}, false);
+}
