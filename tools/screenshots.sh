@@ -9,12 +9,17 @@ bin_dir=$(cd "${1:-$root/build/bin}" && pwd)
 
 out=$(mktemp -d /tmp/prohlizec-shots.XXXXXX)
 trap 'rm -rf "$out"' EXIT
+# The layout numbers the game's scripts click at, written by the build.
+export PROHLIZEC_LAYOUT=${PROHLIZEC_LAYOUT:-$bin_dir/../tools/layout.sh}
 E2E_OUT=$out bash "$root/tests/e2e/xvfb-run.sh" "$bin_dir" "$root/tests/e2e/browser.sh"
 E2E_OUT=$out bash "$root/tests/e2e/xvfb-run.sh" "$bin_dir" "$root/tests/e2e/game.sh"
+E2E_OUT=$out bash "$root/tests/e2e/xvfb-run.sh" "$bin_dir" "$root/tests/e2e/own_puzzle.sh"
 
 # The browser window and the game's 800x600 layout, as captured; strongest lossless
 # compression, with no time stamps, so an unchanged picture gives an unchanged file.
 for name in browser game; do
   convert "$out/$name.png" -strip -quality 95 "$root/docs/screenshot-$name.png"
 done
-ls -l "$root/docs/screenshot-browser.png" "$root/docs/screenshot-game.png"
+convert "$out/own_browser.png" -strip -quality 95 "$root/docs/screenshot-own-browser.png"
+convert "$out/own_puzzle.png" -strip -quality 95 "$root/docs/screenshot-own-game.png"
+ls -l "$root"/docs/screenshot-*.png

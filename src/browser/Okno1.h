@@ -28,7 +28,9 @@ namespace pictures {
 class FolderLister;
 class OwnCatalogue;
 class PictureLoader;
+struct DecodedPicture;
 struct FolderListing;
+struct PictureRequest;
 }  // namespace pictures
 
 namespace browser {
@@ -152,8 +154,16 @@ private:
     void DrawButtons(const std::vector<browser::TitleButtons::Draw>& draws);
     browser::TImageButton* Button(browser::TitleButton id) const;
     void ShowLoadFailure();
-    // The selected picture, decoded; throws the program's error when it cannot be.
+    // The selected album picture, decoded; throws the program's error when it cannot be.
     plat::Bitmap DecodeSelectedPicture();
+    // Steps of a load once the picture is decoded: ranges, layout, picture, background, label.
+    void ShowLoadedPicture();
+    pictures::PictureLoader& Loader();
+    // The next and the previous picture, to be decoded ahead for `box`.
+    std::vector<pictures::PictureRequest> NeighbourRequests(QSize box) const;
+    // An own picture is asked of the loader and shown when it reports.
+    void RequestOwnPicture();
+    void OnOwnPictureShown(const pictures::PictureRequest& request, const pictures::DecodedPicture& picture);
     // The list widget brought in line with the state, and the state with the list's selection.
     void ShowPictureList();
     void TakeListSelection();
@@ -164,6 +174,7 @@ private:
     // and a folder's listing as it arrives.
     int OwnNodeIndex(const QTreeWidgetItem* node) const;
     std::optional<browser::NodePictures> OwnNodePictures(int own);
+    void ListFolder(const QByteArray& folder);
     void OnFolderListed(const pictures::FolderListing& listing);
     // The box a picture of one's own is decoded for: the view's client area in device pixels,
     // or empty (in full) at actual size.
@@ -193,7 +204,8 @@ private:
     plat::Bitmap loadedPicture_;  // the last picture loaded from a file
     QString loadedPath_;          // the file it was decoded from
     QSize pictureSize_;           // the shown picture's own size (it may be decoded smaller)
-    QByteArray loadedFile_;       // its file, as the file system spells it
+    QByteArray loadedFile_;       // its file, as the file system spells it (own pictures only)
+    QByteArray wantedFile_;       // the own picture asked of the loader and not yet shown
     bool ownListed_ = false;      // the list holds pictures of one's own
     // Decodes the neighbours of the shown picture ahead, so that stepping to one is a paint.
     std::unique_ptr<pictures::PictureLoader> pictureLoader_;
@@ -207,6 +219,7 @@ private:
     std::vector<QTreeWidgetItem*> ownItems_;
     std::unique_ptr<pictures::FolderLister> lister_;
     std::map<QByteArray, std::vector<std::pair<QByteArray, QString>>> listings_;  // folder: path, name
+    QByteArray listing_;         // the folder being listed
     QByteArray awaitedFolder_;   // the list waits for this folder's listing
     QByteArray pendingPicture_;  // to be selected once its node lists it
     TreeChangeHandler onTreeChange_ = &THlavni::OnChangeTree;

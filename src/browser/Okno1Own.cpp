@@ -77,7 +77,7 @@ void THlavni::OpenOwnPictures(const std::vector<QByteArray>& paths, const QByteA
     }
     const pictures::OwnNode& node = own_->Nodes()[size_t(selection.node)];
     // Listed while the tree's report is still on its way.
-    if (!node.folder.isEmpty()) lister_->List(node.folder);
+    if (!node.folder.isEmpty()) ListFolder(node.folder);
     pendingPicture_ = selection.picture;
 
     QTreeWidgetItem* item = ownItems_[size_t(selection.node)];
@@ -110,7 +110,7 @@ std::optional<browser::NodePictures> THlavni::OwnNodePictures(int own) {
         if (listed == listings_.end()) {
             // Shown once listed; the list stays empty meanwhile.
             awaitedFolder_ = node.folder;
-            lister_->List(node.folder);
+            if (listing_ != node.folder) ListFolder(node.folder);
             return std::nullopt;
         }
         found.folder = QFile::decodeName(node.folder) + QLatin1Char('/');
@@ -127,7 +127,13 @@ std::optional<browser::NodePictures> THlavni::OwnNodePictures(int own) {
     return found;
 }
 
+void THlavni::ListFolder(const QByteArray& folder) {
+    listing_ = folder;
+    lister_->List(folder);
+}
+
 void THlavni::OnFolderListed(const pictures::FolderListing& listing) {
+    if (listing_ == listing.folder) listing_.clear();
     const bool awaited = awaitedFolder_ == listing.folder;
     if (awaited) awaitedFolder_.clear();
     if (!listing.failed) {

@@ -31,6 +31,12 @@ void THlavni::OnChangeTree(QTreeWidgetItem* node) {
     else
         state_.ChooseNode(*source_, node ? node->text(0) : QString());
     ShowPictureList();
+    if (plat::E2eReporting() && node) {
+        const QString root = node->parent() ? node->parent()->text(0) + QLatin1Char('/') : QString();
+        plat::E2eReport("node %s", qPrintable(root + node->text(0)));
+        // Only the beginning of a long list.
+        plat::E2eReport("list %s", qPrintable(state_.Pictures().mid(0, 20).join(QLatin1Char('|'))));
+    }
     LoadPicture();
 }
 
@@ -71,17 +77,27 @@ void THlavni::LoadPicture() {
     } else {
         if (!Splitter1->opaqueResize()) Splitter1->setOpaqueResize(true);
         TakeListSelection();
+        if (ownListed_ && state_.Selected() >= 0) {
+            // A photo of one's own may take a while: decoded on the loader's worker, shown as
+            // it arrives (at once when it was decoded ahead).
+            RequestOwnPicture();
+            return;
+        }
         try {
             if (state_.Selected() < 0) throw plat::Error("Není vybrán žádný obrázek.");
             loadedPicture_ = DecodeSelectedPicture();
             loadedPath_ = state_.SelectedPath();
-            loadedFile_ = ownListed_ ? state_.FileAt(state_.Selected()) : QByteArray();
+            loadedFile_.clear();
         } catch (const plat::Error&) {
             // The load is abandoned: picture, ranges, layout and label stay as they were.
             ShowLoadFailure();
             return;
         }
     }
+    ShowLoadedPicture();
+}
+
+void THlavni::ShowLoadedPicture() {
     view_.PictureReady = false;
     ScrollBox1->SetRanges(pictureSize_.width(), pictureSize_.height());
     ScrollBox1->SetScrollPos(0, 0);
@@ -97,18 +113,52 @@ void THlavni::LoadPicture() {
     plat::E2eReport("label %s", qPrintable(poradi->text()));
 }
 
-plat::Bitmap THlavni::DecodeSelectedPicture() {
-    if (!pictureLoader_) pictureLoader_ = std::make_unique<pictures::PictureLoader>();
-    // An album picture is decoded whole, as the view scales the fitted picture itself from all
-    // of its pixels; a picture of one's own (a photo of many megapixels) at the smallest scale
-    // that covers the view.
-    const QSize box = ownListed_ ? DecodeBox() : QSize();
-    const auto request = [this, box](int index) { return pictures::PictureRequest{state_.FileAt(index), box}; };
+pictures::PictureLoader& THlavni::Loader() {
+    if (!pictureLoader_) {
+        pictureLoader_ = std::make_unique<pictures::PictureLoader>();
+        connect(pictureLoader_.get(), &pictures::PictureLoader::Shown, this,
+                [this](const pictures::PictureRequest& request, const pictures::DecodedPicture& picture) {
+                    OnOwnPictureShown(request, picture);
+                });
+    }
+    return *pictureLoader_;
+}
+
+std::vector<pictures::PictureRequest> THlavni::NeighbourRequests(QSize box) const {
     const int at = state_.Selected();
     std::vector<pictures::PictureRequest> neighbours;  // the next picture is the likelier step
     for (int i : {at + 1, at - 1})
-        if (i >= 0 && i < state_.Count()) neighbours.push_back(request(i));
-    const pictures::DecodedPicture picture = pictureLoader_->ShowNow(request(at), neighbours);
+        if (i >= 0 && i < state_.Count()) neighbours.push_back({state_.FileAt(i), box});
+    return neighbours;
+}
+
+void THlavni::RequestOwnPicture() {
+    const QSize box = DecodeBox();
+    wantedFile_ = state_.FileAt(state_.Selected());
+    pictures::PictureLoader& loader = Loader();
+    loader.Show({wantedFile_, box});  // may report at once
+    loader.Preload(NeighbourRequests(box));
+}
+
+void THlavni::OnOwnPictureShown(const pictures::PictureRequest& request, const pictures::DecodedPicture& picture) {
+    // Only the picture still wanted: the user may have moved on.
+    if (view_.Closing || !ownListed_ || wantedFile_.isEmpty() || request.path != wantedFile_) return;
+    wantedFile_.clear();
+    if (!picture.Ok()) {
+        ShowLoadFailure();
+        return;
+    }
+    loadedPicture_ = plat::Bitmap(picture.image);
+    pictureSize_ = picture.fullSize;
+    loadedPath_ = state_.SelectedPath();
+    loadedFile_ = request.path;
+    ShowLoadedPicture();
+}
+
+plat::Bitmap THlavni::DecodeSelectedPicture() {
+    // Decoded whole, as the view scales the fitted picture itself from all of its pixels.
+    const pictures::DecodedPicture picture =
+        Loader().ShowNow({state_.FileAt(state_.Selected()), QSize()}, NeighbourRequests(QSize()));
     if (!picture.Ok()) throw plat::ImageError(picture.message.toStdString());
     pictureSize_ = picture.fullSize;
     return plat::Bitmap(picture.image);

@@ -2,8 +2,10 @@
 
 #include <QIcon>
 #include <ctime>
+#include <unistd.h>
 
 #include "Okno1.h"
+#include "pictures/OwnCatalogue.h"
 #include "platform_desktop/Activation.h"
 #include "platform_core/PictureFormats.h"
 #include "platform_desktop/Application.h"
@@ -20,6 +22,11 @@ namespace {
 constexpr char kMutexName[] = "MujMutex";
 constexpr char kWindowClass[] = "TApplication";
 constexpr char kTitle[] = "Prohlizec";
+QByteArray WorkingFolder() {
+    QByteArray folder(4096, '\0');
+    return ::getcwd(folder.data(), size_t(folder.size())) ? QByteArray(folder.constData()) : QByteArrayLiteral("/");
+}
+
 }  // namespace
 
 std::vector<QByteArray> GivenPaths(int argc, char** argv) {
@@ -61,9 +68,12 @@ int RunProgram(int& argc, char** argv) {
         // Another copy runs: ask it to come forward and end, showing nothing. A copy that does
         // not listen yet (still starting, or closing) is simply not found. The launcher's token
         // lets the running copy take the focus.
-        const plat::RestoreRequest request{plat::LauncherActivationToken()};
         QCoreApplication app(argc, argv);
-        guard.NotifyRunning(request);
+        // Its paths travel absolute: the running copy works in another folder.
+        std::vector<QByteArray> absolute;
+        for (const pictures::GivenPath& given : pictures::Classify(GivenPaths(argc, argv), WorkingFolder()))
+            absolute.push_back(given.path);
+        guard.NotifyRunning(plat::RestoreRequest{plat::LauncherActivationToken(), std::move(absolute)});
         return 0;
     }
 
@@ -81,7 +91,10 @@ int RunProgram(int& argc, char** argv) {
     plat::InstallQtTranslations();
     // Only now, with the application object made, can a later copy find this one.
     guard.Listen([](const plat::RestoreRequest& request) {
-        if (Hlavni) RestoreWindow(*Hlavni, request.activationToken);
+        if (!Hlavni) return;
+        // Shown first, then brought forward: the window comes up with the new picture.
+        if (!request.paths.empty()) Hlavni->OpenOwnPictures(request.paths, QByteArrayLiteral("/"), false);
+        RestoreWindow(*Hlavni, request.activationToken);
     });
     // The paths as the file system spells them: a name need not be valid UTF-8, and Qt has taken
     // its own options out of argv by now.

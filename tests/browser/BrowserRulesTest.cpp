@@ -60,7 +60,7 @@ TEST(BrowserState, AnotherPictureSourceTakesTheAlbumsPlace) {
     struct OneFolder : PictureSource {
         std::optional<NodePictures> ForNode(const QString& text) const override {
             if (text != "Moje") return std::nullopt;
-            return NodePictures{"/home/me/", {"a.jpm", "b.jpm"}};
+            return NodePictures{"/home/me/", {"a.jpm", "b.jpm"}, {}, 0};
         }
     } source;
     BrowserState s;
@@ -69,6 +69,22 @@ TEST(BrowserState, AnotherPictureSourceTakesTheAlbumsPlace) {
     EXPECT_EQ(s.SelectedPath(), "/home/me/a.jpm");
     s.ChooseNode(source, "Blondyny");
     EXPECT_EQ(s.Count(), 0);
+}
+
+// Pictures of one's own carry their files as bytes (a name need not be UTF-8) and may start at
+// any picture; a file list that does not match the names is refused whole.
+TEST(BrowserState, OwnPicturesKeepTheirFilesAndStartWhereAsked) {
+    BrowserState s;
+    s.ShowPictures(NodePictures{"/x/", {"a", "b\ufffd"}, {"/x/a", "/x/b\xff"}, 1});
+    EXPECT_EQ(s.Selected(), 1);
+    EXPECT_EQ(s.FileAt(1), QByteArray("/x/b\xff"));
+    EXPECT_EQ(s.FileAt(2), QByteArray());
+    s.ShowPictures(NodePictures{"/x/", {"a", "b"}, {"/x/a"}, 0});
+    EXPECT_EQ(s.Count(), 0);
+    EXPECT_TRUE(s.AlbumFolder().isEmpty());
+    s.ShowPictures(NodePictures{"/x/", {"a"}, {}, 5});  // out of range: the first
+    EXPECT_EQ(s.Selected(), 0);
+    EXPECT_EQ(s.FileAt(0), QByteArray("/x/a"));
 }
 
 TEST(BrowserState, LoadFailuresAreQuietOnlyWhileTheGamePicks) {

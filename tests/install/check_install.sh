@@ -33,7 +33,10 @@ diff <(find "$prefix" ! -type d | sort) <(sort "$build_dir/install_manifest.txt"
 
 desktop=$prefix/share/applications/prohlizec.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
-grep -qx 'Exec=prohlizec' "$desktop" || fail "the desktop entry does not start prohlizec from the PATH"
+grep -qx 'Exec=prohlizec %F' "$desktop" || fail "the desktop entry does not start prohlizec from the PATH with its files"
+for type in image/jpeg image/png image/webp image/gif image/bmp image/tiff; do
+  grep -q "^MimeType=.*$type;" "$desktop" || fail "the desktop entry does not open $type"
+done
 metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml)
 appstreamcli validate --no-net "$metainfo" >/dev/null || { appstreamcli validate --no-net "$metainfo"; fail "appstreamcli rejects the metainfo"; }
 grep -q '<launchable type="desktop-id">prohlizec.desktop</launchable>' "$metainfo" ||

@@ -61,6 +61,9 @@ ours=1
 files=$(dpkg -L prohlizec)
 [[ -x /usr/bin/prohlizec ]] || { echo "FAIL: no /usr/bin/prohlizec" >&2; exit 1; }
 desktop-file-validate /usr/share/applications/prohlizec.desktop
+# "Open with": the desktop's database (rebuilt by desktop-file-utils' trigger) offers us for images.
+grep -q '^image/jpeg=.*prohlizec\.desktop' /usr/share/applications/mimeinfo.cache ||
+  { echo "FAIL: the installed desktop entry is not offered for JPEG pictures" >&2; exit 1; }
 appstreamcli validate --no-net /usr/share/metainfo/*.metainfo.xml >/dev/null
 
 # The installed copy and the build tree's copy of the same program show the same first picture.

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Pictures and folders given on the command line: the third catalogue root and its nodes, the
+# folder's pictures by content and in natural order, the first given picture on screen (EXIF
+# orientation applied), relative paths.
+set -euo pipefail
+source "$(dirname "$0")/own_lib.sh"
+
+work=$(mktemp -d /tmp/prohlizec-own.XXXXXX)
+viewer=
+trap 'stop_viewer; rm -rf "$work"' EXIT
+log=$E2E_OUT/own_arguments.log
+export log
+
+mkdir "$work/Výlet"
+convert -size 400x300 xc:'rgb(200,30,30)' "$work/Výlet/IMG_10.png"
+convert -size 300x400 xc:'rgb(30,200,30)' -quality 95 "$work/Výlet/IMG_2.jpg"
+convert -size 200x200 xc:'rgb(30,30,200)' "PNG:$work/Výlet/bez přípony"  # a picture by content
+echo "no picture" >"$work/Výlet/text.jpg"                                  # no picture by content
+echo "notes" >"$work/Výlet/notes.txt"
+convert -size 200x200 xc:'rgb(240,240,0)' "$work/Výlet/.hidden.png"
+# Stored lying on its side, left half red, right half blue; upright (orientation 6 turns it a
+# quarter clockwise) the red half is on top.
+convert -size 320x160 xc:'rgb(220,20,20)' -size 160x160 xc:'rgb(20,20,220)' -geometry +160+0 -composite \
+  -quality 95 "$work/side.jpg"
+with_orientation "$work/side.jpg" "$work/turned.jpg" 6
+convert -size 240x180 xc:'rgb(250,140,0)' "$work/orange.png"
+
+shows() {  # $1: the expected colour at the view's centre, give or take the JPEG's blur
+  local win c
+  win=$(viewer_windows | head -1)
+  [[ -n $win ]] || return 1
+  read -r cx cy <<<"$(view_centre "$win")"
+  c=$(pixel_at "$cx" "$cy")
+  near "$c" "$1"
+}
+
+# A folder: its pictures by content, hidden ones left out, in natural order; the first shown.
+start_viewer "$work/Výlet"
+wait_for 'grep -qx "label 1/3" "$log"' 30 || fail "a folder did not show 1/3"
+grep -qx "node Vlastní obrázky/Výlet" "$log" || fail "no node of the folder under the third root: $(grep ^node "$log")"
+grep -qx "list IMG_2.jpg|IMG_10.png|bez přípony" "$log" || fail "folder list: $(grep ^list "$log")"
+wait_for 'shows 30,200,30' 10 || fail "the folder's first picture is not on screen"
+stop_viewer
+
+# Files given relative to the working folder, one node for them, the first shown upright.
+cd "$work"
+start_viewer turned.jpg ./orange.png
+cd - >/dev/null
+wait_for 'grep -qx "label 1/2" "$log"' 30 || fail "two files did not show 1/2"
+grep -qx "node Vlastní obrázky/Vybrané obrázky" "$log" || fail "files node: $(grep ^node "$log")"
+grep -qx "list turned.jpg|orange.png" "$log" || fail "files list: $(grep ^list "$log")"
+win=$(viewer_windows | head -1)
+read -r cx cy <<<"$(view_centre "$win")"
+wait_for 'near "$(pixel_at "$cx" $((cy - 80)))" 220,20,20' 10 ||
+  fail "the top of the turned picture is $(pixel_at "$cx" $((cy - 80))), not red"
+near "$(pixel_at "$cx" $((cy + 80)))" 20,20,220 || fail "the bottom of the turned picture is not blue"
+# Upright it is 160 wide: 100 pixels beside its centre lies the background.
+! near "$(pixel_at $((cx + 100)) "$cy")" 220,20,20 && ! near "$(pixel_at $((cx + 100)) "$cy")" 20,20,220 ||
+  fail "the turned picture is shown lying on its side"
+stop_viewer
+
+# Several: a file and a folder; the file (given first) is shown, both nodes are there.
+start_viewer "$work/orange.png" "$work/Výlet"
+wait_for 'grep -qx "label 1/1" "$log"' 30 || fail "file and folder did not show 1/1"
+grep -qx "list orange.png" "$log" || fail "file and folder list: $(grep ^list "$log")"
+wait_for 'shows 250,140,0' 10 || fail "the first given file is not on screen"
+# The folder's node is the second child of the root: Down in the tree reaches it.
+win=$(viewer_windows | head -1)
+read -r x y w h <<<"$(window_box "$win")"
+xdotool mousemove $((x + FRAME + 60)) $((y + FRAME + 33 + 10)) click 1  # the tree gets the focus
+wait_for 'grep -q "^node Demoverze$" "$log"' 10 || fail "the click did not reach the tree"
+xdotool key End
+wait_for 'grep -qx "node Vlastní obrázky/Výlet" "$log"' 10 || fail "End did not reach the folder's node"
+wait_for 'shows 30,200,30' 10 || fail "the folder's first picture is not on screen after the tree change"
+kill -0 "$viewer" || fail "the viewer died"
+echo "own arguments: ok"

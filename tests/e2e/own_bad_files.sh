@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Bad input among one's own pictures: a pipe, a device, a file that cannot be read, a name that
+# is no UTF-8, a file deleted after its folder was listed, a folder that cannot be read, a
+# folder of 10,000 pictures. The viewer lists what it can, says what it cannot open in a
+# "Chyba" box, and goes on; it never writes.
+# Run as root, the viewer is started without the capabilities that override file permissions,
+# so a file of mode 000 is unreadable to it as to any user.
+set -euo pipefail
+source "$(dirname "$0")/own_lib.sh"
+
+work=$(mktemp -d /tmp/prohlizec-own-bad.XXXXXX)
+viewer=
+trap 'stop_viewer; chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
+log=$E2E_OUT/own_bad_files.log
+export log
+bin=$PROHLIZEC_BIN
+if [[ $(id -u) == 0 ]]; then
+  PROHLIZEC_BIN=$work/unprivileged
+  printf '#!/bin/sh\nexec setpriv --bounding-set=-dac_override,-dac_read_search -- "%s" "$@"\n' "$bin" >"$PROHLIZEC_BIN"
+  chmod +x "$PROHLIZEC_BIN"
+fi
+
+error_boxes() { xdotool search --onlyvisible --name '^Chyba$' 2>/dev/null || true; }
+export -f error_boxes
+# Waits for the "Chyba" box, closes it with Escape ("Ne").
+expect_error_box() {
+  wait_for '[[ -n $(error_boxes) ]]' 20 || { kill -0 "$viewer" || fail "$1 ended the viewer"; fail "$1 gave no \"Chyba\" box"; }
+  xdotool key --window "$(error_boxes | head -1)" Escape
+  wait_for '[[ -z $(error_boxes) ]]' 10 || fail "the box for $1 did not close"
+}
+shows() {
+  local win cx cy
+  win=$(viewer_windows | head -1)
+  read -r cx cy <<<"$(view_centre "$win")"
+  near "$(pixel_at "$cx" "$cy")" "$1"
+}
+export -f shows
+# The first row of the picture list: a click there gives the list the focus.
+first_row() {
+  local x y w h
+  read -r x y w h <<<"$(window_box "$(viewer_windows | head -1)")"
+  echo $((x + FRAME + 60)) $((y + FRAME + 33 + (h - 100) / 2 + 13))
+}
+
+mixed=$work/mixed
+mkdir "$mixed"
+convert -size 200x150 xc:'rgb(200,30,30)' "$mixed/a.png"
+convert -size 200x150 xc:'rgb(30,30,200)' "$mixed/b-"$'\xff'".png"  # no UTF-8
+convert -size 200x150 xc:'rgb(30,200,30)' "$mixed/c-gone.png"
+mkfifo "$mixed/fifo.png"
+ln -s /dev/zero "$mixed/zero.png"
+cp "$mixed/a.png" "$mixed/locked.png" && chmod 000 "$mixed/locked.png"
+mkdir "$work/locked-dir" && chmod 000 "$work/locked-dir"
+many=$work/many
+mkdir "$many"
+convert -size 64x48 xc:'rgb(250,140,0)' "$many/IMG_1.png"
+for i in $(seq 2 10000); do ln "$many/IMG_1.png" "$many/IMG_$i.png"; done
+sleep 1.1  # the marker is newer than every fixture, in whole seconds too
+touch "$work/marker"
+
+start_viewer "$mixed"
+wait_for 'grep -q "^label 1/" "$log"' 30 || fail "the mixed folder was not shown"
+grep '^list ' "$log" | tail -1 | grep -qx $'list a.png|b-\ufffd.png|c-gone.png' ||
+  fail "the mixed folder lists $(grep '^list ' "$log" | tail -1)"
+wait_for 'shows 200,30,30' 10 || fail "the first picture is not on screen"
+read -r rx ry <<<"$(first_row)"
+xdotool mousemove "$rx" "$ry" click 1
+xdotool key Down
+wait_for 'grep -qx "label 2/3" "$log"' 10 || fail "the picture with a name that is no UTF-8 did not open"
+wait_for 'shows 30,30,200' 10 || fail "the picture with a name that is no UTF-8 is not on screen"
+rm "$mixed/c-gone.png"
+xdotool key Down
+expect_error_box "a file deleted after listing"
+[[ $(grep '^label ' "$log" | tail -1) == "label 2/3" ]] || fail "a failed load changed the label"
+shows 30,30,200 || fail "a failed load changed the picture"
+stop_viewer
+
+# Given by name, a pipe, a device, an unreadable file and an unreadable folder each say so.
+for bad in "$mixed/fifo.png" "$mixed/zero.png" "$mixed/locked.png" "$work/locked-dir"; do
+  start_viewer "$bad"
+  expect_error_box "$(basename "$bad") given by name"
+  kill -0 "$viewer" || fail "$bad ended the viewer"
+  stop_viewer
+done
+
+# 10,000 pictures: listed off the GUI thread; the window paints throughout, then shows them all.
+start_viewer "$many"
+wait_for 'grep -qx "label 1/10000" "$log"' 60 || fail "10,000 pictures were not listed"
+grep '^list ' "$log" | tail -1 | grep -q '^list IMG_1.png|IMG_2.png|IMG_3.png|' || fail "10,000 pictures not in natural order"
+read -r rx ry <<<"$(first_row)"
+xdotool mousemove "$rx" "$ry" click 1
+xdotool key End
+wait_for 'grep -qx "label 10000/10000" "$log"' 20 || fail "the last of 10,000 pictures did not open"
+wait_for 'shows 250,140,0' 10 || fail "the last of 10,000 pictures is not on screen"
+stop_viewer
+
+# Nothing written: no file here is newer than the fixtures but the folder a file was deleted from.
+written=$(find "$work" -newer "$work/marker" ! -path "$mixed" 2>/dev/null || true)
+[[ -z $written ]] || fail "the viewer wrote: $written"
+echo "own bad files: ok"

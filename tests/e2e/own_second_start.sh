@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# A second start with pictures hands them to the running copy: it adds them to the third root,
+# shows the first and comes forward (restored from minimised, in front and active). The second
+# start gives its paths relative to its own working folder. A malformed message to the running
+# copy is dropped and leaves it running.
+set -euo pipefail
+source "$(dirname "$0")/own_lib.sh"
+
+work=$(mktemp -d /tmp/prohlizec-own-second.XXXXXX)
+viewer= cover=
+trap '[[ -n $cover ]] && kill "$cover" 2>/dev/null; stop_viewer; rm -rf "$work"' EXIT
+log=$E2E_OUT/own_second_start.log
+export log
+hex() { printf '0x%x' "$1"; }
+top_window() { xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*' | tail -1; }
+active_window() { xprop -root _NET_ACTIVE_WINDOW | grep -o '0x[0-9a-f]*' | head -1; }
+in_front() { [[ $(top_window) == "$1" && $(active_window) == "$1" ]]; }
+export -f top_window active_window in_front
+
+mkdir "$work/První" "$work/Druhá"
+convert -size 300x200 xc:'rgb(200,30,30)' "$work/První/p.png"
+convert -size 300x200 xc:'rgb(30,30,200)' "$work/Druhá/d1.png"
+convert -size 300x200 xc:'rgb(30,200,30)' "$work/Druhá/d2.png"
+
+wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' 15 || fail "no window manager"
+start_viewer "$work/První"
+wait_for 'grep -qx "label 1/1" "$log"' 30 || fail "the first copy did not show its folder"
+win=$(viewer_windows | head -1)
+read -r cx cy <<<"$(view_centre "$win")"
+
+# Covered by another program's window and minimised.
+xmessage -geometry 500x300+200+200 "over the viewer" 2>/dev/null &
+cover=$!
+wait_for '[[ $(active_window) != '"$(hex "$win")"' ]]' 10 || fail "the covering window took no focus"
+xdotool windowminimize --sync "$win"
+wait_for '[[ -z $(viewer_windows) ]]' 5 || fail "the window did not minimise"
+
+# The second start, from the pictures' folder, naming a file relatively.
+(cd "$work/Druhá" && timeout 10 "$PROHLIZEC_BIN" d2.png) || fail "the second start exited with $?"
+wait_for 'grep -qx "node Vlastní obrázky/Vybrané obrázky" "$log"' 10 || fail "the running copy did not add the file"
+grep '^list ' "$log" | tail -1 | grep -qx "list d2.png" || fail "the running copy lists $(grep '^list ' "$log" | tail -1)"
+wait_for '[[ -n $(viewer_windows) ]]' 10 || fail "the minimised copy was not restored"
+wait_for "in_front $(hex "$win")" 10 || fail "the running copy did not come forward"
+wait_for 'near "$(pixel_at "$cx" "$cy")" 30,200,30' 10 || fail "the running copy does not show the new picture"
+
+# Anything else on its socket is dropped; the copy goes on and serves the next start.
+socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s | head -1)
+[[ -n $socket ]] || fail "no socket of the running copy"
+python3 - "$socket" <<'PY'
+import socket, sys
+for message in [b"open 2 4\nab\0\0", b"open 99999999 1\n/\0", b"open 1 3\nrel\0", b"open 1 8\n/a\0/b\0\0\0", b"x" * 5000]:
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    s.connect(sys.argv[1])
+    try:
+        s.sendall(message)
+        s.settimeout(5)
+        s.recv(1)  # the copy closes the connection
+    except OSError:
+        pass
+    s.close()
+PY
+kill -0 "$viewer" || fail "a malformed message ended the running copy"
+timeout 10 "$PROHLIZEC_BIN" "$work/Druhá" || fail "the second start with a folder exited with $?"
+wait_for 'grep -qx "node Vlastní obrázky/Druhá" "$log"' 10 || fail "the running copy did not add the folder"
+grep '^list ' "$log" | tail -1 | grep -qx "list d1.png|d2.png" || fail "the folder lists $(grep '^list ' "$log" | tail -1)"
+wait_for 'near "$(pixel_at "$cx" "$cy")" 30,30,200' 10 || fail "the running copy does not show the folder's first picture"
+[[ $(viewer_windows | wc -l) -eq 1 ]] || fail "a second start made a window of its own"
+echo "own second start: ok"
