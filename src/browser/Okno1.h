@@ -222,6 +222,7 @@ private:
     QByteArray listing_;         // the folder being listed
     QByteArray awaitedFolder_;   // the list waits for this folder's listing
     QByteArray pendingPicture_;  // to be selected once its node lists it
+    std::vector<QByteArray> draggedPaths_;  // of the drag over the window
     TreeChangeHandler onTreeChange_ = &THlavni::OnChangeTree;
     plat::Clock& clock_;
     // Single-shot: a change while it runs restarts it, so only the last change is reported.

@@ -143,10 +143,11 @@ void THlavni::OnFolderListed(const pictures::FolderListing& listing) {
         for (const pictures::ListedPicture& p : listing.pictures) entries.emplace_back(p.path, p.name);
     }
     if (!awaited || view_.Closing) return;
-    // Shown now unless the tree's report is still to come (it finds the listing then).
+    // Shown now unless a report of the tree is still to come that will find the listing.
     QTreeWidgetItem* current = TreeView1->currentItem();
     const int own = OwnNodeIndex(current);
-    if (!listing.failed && !treeChangeDelay_->IsActive() && own >= 0 &&
+    const bool reportComes = treeChangeDelay_->IsActive() && !SwallowsTreeChange();
+    if (!listing.failed && !reportComes && own >= 0 &&
         own_->Nodes()[size_t(own)].folder == listing.folder)
         OnChangeTree(current);
     if (!listing.message.isEmpty())
@@ -178,11 +179,16 @@ void THlavni::LayoutShownPicture() {
 }
 
 void THlavni::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedPaths(event->mimeData()).empty()) event->acceptProposedAction();
+    // Read once, on entry: the X11 drop data of Qt 6.4 comes back empty when read again at the
+    // drop itself.
+    draggedPaths_ = DroppedPaths(event->mimeData());
+    if (!draggedPaths_.empty()) event->acceptProposedAction();
 }
 
 void THlavni::dropEvent(QDropEvent* event) {
-    const std::vector<QByteArray> paths = DroppedPaths(event->mimeData());
+    std::vector<QByteArray> paths = DroppedPaths(event->mimeData());
+    if (paths.empty()) paths = std::move(draggedPaths_);
+    draggedPaths_.clear();
     if (paths.empty()) return;
     event->acceptProposedAction();
     OpenOwnPictures(paths, {}, false);

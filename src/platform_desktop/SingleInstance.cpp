@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform_desktop/Activation.h"
+#include "platform_desktop/PathMessage.h"
 
 namespace plat {
 
@@ -173,21 +174,34 @@ void SingleInstance::AcceptPeers() {
 }
 
 void SingleInstance::ReadPeer(Peer* peer) {
-    switch (ReadLine(peer->fd, peer->buffer, RestoreRequest::kMaxLength)) {
-    case ReadStatus::More:
-        return;
-    case ReadStatus::Line: {
-        const QByteArray line = peer->buffer;
-        ClosePeer(peer);  // one request per connection
-        const auto request = RestoreRequest::Decode(line);
-        if (request && onRestore_) onRestore_(*request);
+    // One message: a line, or a line and the paths it announces; never more is buffered.
+    constexpr int kMaxMessage = PathMessage::kMaxHeader + PathMessage::kMaxBody;
+    bool closed = false;
+    for (;;) {
+        const int room = kMaxMessage - int(peer->buffer.size());
+        if (room <= 0) break;
+        char chunk[16384];
+        const ssize_t n = ::read(peer->fd, chunk, std::min<size_t>(sizeof chunk, size_t(room)));
+        if (n == 0) {
+            closed = true;
+            break;
+        }
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            closed = errno != EAGAIN && errno != EWOULDBLOCK;
+            break;
+        }
+        peer->buffer.append(chunk, n);
+    }
+    const PathMessage::Decoded decoded = PathMessage::Decode(peer->buffer);
+    if (decoded.status == PathMessage::Status::Complete) {
+        ClosePeer(peer);  // one message per connection
+        if (onRestore_) onRestore_(RestoreRequest{decoded.request.activationToken, decoded.request.paths});
         return;
     }
-    case ReadStatus::TooLong:
-    case ReadStatus::Closed:
+    // A malformed message is dropped whole; so is one cut short or grown past the limit.
+    if (decoded.status == PathMessage::Status::Malformed || closed || peer->buffer.size() >= kMaxMessage)
         ClosePeer(peer);
-        return;
-    }
 }
 
 void SingleInstance::ClosePeer(Peer* peer) {
@@ -195,27 +209,6 @@ void SingleInstance::ClosePeer(Peer* peer) {
     peer->notifier->deleteLater();
     ::close(peer->fd);
     std::erase_if(peers_, [peer](const std::unique_ptr<Peer>& p) { return p.get() == peer; });
-}
-
-SingleInstance::ReadStatus SingleInstance::ReadLine(int fd, QByteArray& buffer, int maxLength) {
-    char chunk[512];
-    for (;;) {
-        const int room = maxLength - int(buffer.size());
-        if (room <= 0) return ReadStatus::TooLong;
-        const ssize_t n = ::read(fd, chunk, std::min<size_t>(sizeof chunk, size_t(room)));
-        if (n == 0) return ReadStatus::Closed;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno == EAGAIN || errno == EWOULDBLOCK ? ReadStatus::More : ReadStatus::Closed;
-        }
-        const qsizetype from = buffer.size();
-        buffer.append(chunk, n);
-        const qsizetype newline = buffer.indexOf('\n', from);
-        if (newline >= 0) {
-            buffer.truncate(newline + 1);
-            return ReadStatus::Line;
-        }
-    }
 }
 
 bool SingleInstance::NotifyRunning(const RestoreRequest& request, int timeoutMs) {
@@ -230,7 +223,7 @@ bool SingleInstance::NotifyRunning(const RestoreRequest& request, int timeoutMs)
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     bool sent = false;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-        const QByteArray line = request.Encode();
+        const QByteArray line = PathMessage::Encode(SecondStart{request.paths, request.activationToken});
         qsizetype written = 0;
         while (written < line.size()) {
             const ssize_t n = ::send(fd, line.constData() + written, size_t(line.size() - written), MSG_NOSIGNAL);

@@ -19,14 +19,18 @@ class QSocketNotifier;
 
 namespace plat {
 
-// What a later copy asks of the running one: one line, sent once per connection: "restore", or
-// "restore <token>" with the activation token the later copy was started with (Activation.h).
+// What a later copy asks of the running one, once per connection: to come forward, with the
+// activation token the later copy was started with (Activation.h), and to open the paths that
+// copy was given. It travels as a PathMessage; without paths that is one line, "restore" or
+// "restore <token>".
 struct RestoreRequest {
     // With its newline. The running copy cuts off a peer that sends more without one.
     static constexpr int kMaxLength = 256;
 
     // Empty: none. A value that is no activation token is left out of the line.
     QByteArray activationToken;
+    // Absolute, as the file system spells them; none: only come forward.
+    std::vector<QByteArray> paths = {};
 
     QByteArray Encode() const;
     // The request `line` (ending in its newline) carries; empty when it is no well-formed request.
@@ -65,16 +69,6 @@ public:
     // An absolute path to a folder (not a symbolic link) owned by the user, with mode 0700 or
     // stricter.
     static bool IsPrivateFolder(const QString& path);
-
-    // What one read from a peer's socket left in its buffer.
-    enum class ReadStatus {
-        More,     // no whole line yet: wait for the socket to be readable again
-        Line,     // the buffer holds one line, ending in its newline (anything after is cut)
-        TooLong,  // `maxLength` bytes and no newline: cut the peer off
-        Closed,   // the peer closed (or the socket failed) before a whole line
-    };
-    // Reads what `fd` (non-blocking) has, never more than `maxLength` bytes in all into `buffer`.
-    static ReadStatus ReadLine(int fd, QByteArray& buffer, int maxLength);
 
 private:
     struct Peer;

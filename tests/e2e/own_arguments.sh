@@ -14,7 +14,7 @@ export log
 mkdir "$work/Výlet"
 convert -size 400x300 xc:'rgb(200,30,30)' "$work/Výlet/IMG_10.png"
 convert -size 300x400 xc:'rgb(30,200,30)' -quality 95 "$work/Výlet/IMG_2.jpg"
-convert -size 200x200 xc:'rgb(30,30,200)' "PNG:$work/Výlet/bez přípony"  # a picture by content
+convert -size 200x200 xc:'rgb(30,30,200)' "PNG:$work/Výlet/obrázek bez přípony"  # a picture by content
 echo "no picture" >"$work/Výlet/text.jpg"                                  # no picture by content
 echo "notes" >"$work/Výlet/notes.txt"
 convert -size 200x200 xc:'rgb(240,240,0)' "$work/Výlet/.hidden.png"
@@ -38,7 +38,7 @@ shows() {  # $1: the expected colour at the view's centre, give or take the JPEG
 start_viewer "$work/Výlet"
 wait_for 'grep -qx "label 1/3" "$log"' 30 || fail "a folder did not show 1/3"
 grep -qx "node Vlastní obrázky/Výlet" "$log" || fail "no node of the folder under the third root: $(grep ^node "$log")"
-grep -qx "list IMG_2.jpg|IMG_10.png|bez přípony" "$log" || fail "folder list: $(grep ^list "$log")"
+grep -qx "list IMG_2.jpg|IMG_10.png|obrázek bez přípony" "$log" || fail "folder list: $(grep ^list "$log")"
 wait_for 'shows 30,200,30' 10 || fail "the folder's first picture is not on screen"
 stop_viewer
 

@@ -25,7 +25,7 @@ export -f error_boxes
 # Waits for the "Chyba" box, closes it with Escape ("Ne").
 expect_error_box() {
   wait_for '[[ -n $(error_boxes) ]]' 20 || { kill -0 "$viewer" || fail "$1 ended the viewer"; fail "$1 gave no \"Chyba\" box"; }
-  xdotool key --window "$(error_boxes | head -1)" Escape
+  xdotool key Escape  # the box is modal and has the focus
   wait_for '[[ -z $(error_boxes) ]]' 10 || fail "the box for $1 did not close"
 }
 shows() {
@@ -54,7 +54,8 @@ mkdir "$work/locked-dir" && chmod 000 "$work/locked-dir"
 many=$work/many
 mkdir "$many"
 convert -size 64x48 xc:'rgb(250,140,0)' "$many/IMG_1.png"
-for i in $(seq 2 10000); do ln "$many/IMG_1.png" "$many/IMG_$i.png"; done
+python3 -c 'import os, sys
+for i in range(2, 10001): os.link(sys.argv[1] + "/IMG_1.png", sys.argv[1] + "/IMG_%d.png" % i)' "$many"
 sleep 1.1  # the marker is newer than every fixture, in whole seconds too
 touch "$work/marker"
 

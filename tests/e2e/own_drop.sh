@@ -7,7 +7,7 @@ source "$(dirname "$0")/own_lib.sh"
 source_bin=$(dirname "$PROHLIZEC_BIN")/../tools/drag_source
 work=$(mktemp -d /tmp/prohlizec-drop.XXXXXX)
 viewer= dragger=
-trap '[[ -n $dragger ]] && kill "$dragger" 2>/dev/null; stop_viewer; rm -rf "$work"' EXIT
+trap '{ [[ -n $dragger ]] && kill "$dragger" 2>/dev/null || true; }; stop_viewer; rm -rf "$work"' EXIT
 log=$E2E_OUT/own_drop.log
 export log
 
@@ -38,7 +38,7 @@ xdotool mouseup 1
 wait_for 'grep -q drag-ended "$E2E_OUT/own_drop.source.log"' 10 || fail "the drag did not end"
 grep -q "drag-ended copied" "$E2E_OUT/own_drop.source.log" || fail "the viewer refused the drop"
 wait_for 'grep -qx "node Vlastní obrázky/Dovolená" "$log"' 10 || fail "the dropped folder has no node: $(grep ^node "$log" | tail -1)"
-grep -qx "list a1.png|a2.png" "$log" || fail "the dropped folder lists $(grep ^list "$log" | tail -1)"
+wait_for 'grep "^list " "$log" | tail -1 | grep -qx "list a1.png|a2.png"' 10 || fail "the dropped folder lists $(grep ^list "$log" | tail -1)"
 wait_for 'near "$(pixel_at "$cx" "$cy")" 0,160,160' 10 || fail "the dropped folder's first picture is not on screen"
 kill -0 "$viewer" || fail "the viewer died"
 echo "own drop: ok"

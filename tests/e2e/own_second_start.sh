@@ -8,7 +8,7 @@ source "$(dirname "$0")/own_lib.sh"
 
 work=$(mktemp -d /tmp/prohlizec-own-second.XXXXXX)
 viewer= cover=
-trap '[[ -n $cover ]] && kill "$cover" 2>/dev/null; stop_viewer; rm -rf "$work"' EXIT
+trap '{ [[ -n $cover ]] && kill "$cover" 2>/dev/null || true; }; stop_viewer; rm -rf "$work"' EXIT
 log=$E2E_OUT/own_second_start.log
 export log
 hex() { printf '0x%x' "$1"; }
@@ -62,7 +62,7 @@ PY
 kill -0 "$viewer" || fail "a malformed message ended the running copy"
 timeout 10 "$PROHLIZEC_BIN" "$work/Druhá" || fail "the second start with a folder exited with $?"
 wait_for 'grep -qx "node Vlastní obrázky/Druhá" "$log"' 10 || fail "the running copy did not add the folder"
-grep '^list ' "$log" | tail -1 | grep -qx "list d1.png|d2.png" || fail "the folder lists $(grep '^list ' "$log" | tail -1)"
+wait_for 'grep "^list " "$log" | tail -1 | grep -qx "list d1.png|d2.png"' 10 || fail "the folder lists $(grep '^list ' "$log" | tail -1)"
 wait_for 'near "$(pixel_at "$cx" "$cy")" 30,30,200' 10 || fail "the running copy does not show the folder's first picture"
 [[ $(viewer_windows | wc -l) -eq 1 ]] || fail "a second start made a window of its own"
 echo "own second start: ok"
