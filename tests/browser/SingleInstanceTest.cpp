@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform_desktop/PathMessage.h"
 #include "platform_desktop/SingleInstance.h"
 
 using plat::RestoreRequest;
@@ -162,6 +163,11 @@ TEST_F(SingleInstanceTest, OnlyAWellFormedShortRequestIsActedOn) {
         {"request with more than a token", {"restore two words\n"}, 0},
         {"request with a control character", {"restore\ttoken\n"}, 0},
         {"flood without a newline", {QByteArray(1 << 20, 'x')}, 0},
+        {"paths", {plat::PathMessage::Encode({{"/a", "/b\xff"}, {}})}, 1},
+        {"paths in pieces", {"open 1 3\n/", QByteArray("a\0", 2)}, 1},
+        {"fewer paths than announced", {QByteArray("open 2 3\n/a\0", 12)}, 0},
+        {"a relative path", {QByteArray("open 1 2\na\0", 11)}, 0},
+        {"more than announced", {QByteArray("open 1 3\n/a\0/", 13)}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,6 +216,23 @@ TEST_F(SingleInstanceTest, TheRequestCarriesTheLaterCopysActivationToken) {
         ASSERT_TRUE(WaitFor([&] { return received.size() == before + 1; }));
         EXPECT_EQ(received.back(), c.expected);
     }
+}
+
+// A later copy's paths reach the running one byte for byte, whatever their names.
+TEST_F(SingleInstanceTest, PathsReachTheRunningCopyAsSent) {
+    auto first = Make();
+    ASSERT_EQ(first.Acquire(), Guard::First);
+    std::vector<RestoreRequest> received;
+    ASSERT_TRUE(first.Listen([&](const RestoreRequest& r) { received.push_back(r); }));
+    std::vector<QByteArray> paths = {"/home/já/Fotky", "/tmp/\xff\xfe.jpg", "/a b/c\nd.png"};
+    // Within what the socket buffers: here both ends share one thread.
+    for (int i = 0; i < 300; ++i) paths.push_back("/many/" + QByteArray::number(i) + QByteArray(200, 'x'));
+    auto later = Make();
+    ASSERT_EQ(later.Acquire(), Guard::Running);
+    EXPECT_TRUE(later.NotifyRunning(RestoreRequest{"8f2c1d0e9a7b4c3d", paths}));
+    ASSERT_TRUE(WaitFor([&] { return received.size() == 1; }));
+    EXPECT_EQ(received[0].paths, paths);
+    EXPECT_EQ(received[0].activationToken, "8f2c1d0e9a7b4c3d");
 }
 
 TEST_F(SingleInstanceTest, FoldersOthersCanEnterAreNotUsed) {
