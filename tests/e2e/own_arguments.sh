@@ -24,6 +24,8 @@ convert -size 320x160 xc:'rgb(220,20,20)' -size 160x160 xc:'rgb(20,20,220)' -geo
   -quality 95 "$work/side.jpg"
 with_orientation "$work/side.jpg" "$work/turned.jpg" 6
 convert -size 240x180 xc:'rgb(250,140,0)' "$work/orange.png"
+# Bigger than the view, in one-pixel stripes: decoded smaller to be fitted, in full at actual size.
+convert -size 2400x1800 pattern:vertical2 -negate "$work/stripes.png"
 
 shows() {  # $1: the expected colour at the view's centre, give or take the JPEG's blur
   local win c
@@ -72,5 +74,21 @@ wait_for 'grep -q "^node Demoverze$" "$log"' 10 || fail "the click did not reach
 xdotool key End
 wait_for 'grep -qx "node Vlastní obrázky/Výlet" "$log"' 10 || fail "End did not reach the folder's node"
 wait_for 'shows 30,200,30' 10 || fail "the folder's first picture is not on screen after the tree change"
+stop_viewer
+
+# Actual size shows every pixel of a picture that was decoded smaller for fitting it.
+source "${PROHLIZEC_LAYOUT:?the build writes it: tools/layout.sh}"
+start_viewer "$work/stripes.png"
+wait_for 'grep -qx "label 1/1" "$log"' 30 || fail "the striped picture was not shown"
+win=$(viewer_windows | head -1)
+read -r x y w h <<<"$(window_box "$win")"
+xdotool mousemove --window "$win" $button_skutecny_prep click 1
+# At actual size the picture's top-left corner is at the view's.
+stripes_shown() {
+  pixels "8x1+$((x + FRAME + 190))+$((y + FRAME + 36))" | cut -d' ' -f3 | tr '\n' ' ' |
+    grep -Eqx '((0,0,0 255,255,255 )|(255,255,255 0,0,0 )){4}'
+}
+export x y; export -f stripes_shown
+wait_for stripes_shown 10 || fail "at actual size the stripes show as $(pixels "8x1+$((x + FRAME + 190))+$((y + FRAME + 36))" | cut -d' ' -f3 | tr '\n' ' ')"
 kill -0 "$viewer" || fail "the viewer died"
 echo "own arguments: ok"
