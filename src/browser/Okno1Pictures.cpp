@@ -135,9 +135,7 @@ std::vector<pictures::PictureRequest> THlavni::NeighbourRequests(QSize box) cons
 void THlavni::RequestOwnPicture() {
     const QSize box = DecodeBox();
     wantedFile_ = state_.FileAt(state_.Selected());
-    pictures::PictureLoader& loader = Loader();
-    loader.Show({wantedFile_, box});  // may report at once
-    loader.Preload(NeighbourRequests(box));
+    Loader().Show({wantedFile_, box}, NeighbourRequests(box));  // may report at once
 }
 
 void THlavni::OnOwnPictureShown(const pictures::PictureRequest& request, const pictures::DecodedPicture& picture) {

@@ -80,6 +80,13 @@ void PictureLoader::Show(const PictureRequest& request) {
     }
 }
 
+void PictureLoader::Show(const PictureRequest& request, const std::vector<PictureRequest>& neighbours) {
+    neighbours_ = neighbours;
+    Show(request);
+    // Unless a slot of Shown has asked for another picture meanwhile.
+    if (shown_ && *shown_ == request) Preload(neighbours);
+}
+
 void PictureLoader::Preload(const std::vector<PictureRequest>& neighbours) {
     neighbours_ = neighbours;
     if (shown_) SetWanted(*shown_);

@@ -37,6 +37,10 @@ public:
     // Wants `request` shown. Shown follows once: before Show returns when the cache has it,
     // otherwise when it is decoded (or has failed).
     void Show(const PictureRequest& request);
+    // Show and Preload in one: what is kept is chosen with the new neighbours already, so that
+    // a step to the next picture keeps the one it leaves (now the previous) instead of dropping
+    // and decoding it again.
+    void Show(const PictureRequest& request, const std::vector<PictureRequest>& neighbours);
     // Wants these decoded ahead, most useful first (the next, then the previous picture);
     // replaces the earlier wish. Nothing is reported; a later Show finds them in the cache.
     void Preload(const std::vector<PictureRequest>& neighbours);

@@ -220,6 +220,22 @@ TEST(PictureLoader, RealFilesAreDecodedAheadAndFailuresReported) {
     EXPECT_EQ(shown[2][1].value<DecodedPicture>().error, DecodeError::Unreadable);
 }
 
+// A step to the next picture keeps the one it leaves, now the previous: nothing is decoded twice.
+TEST(PictureLoader, SteppingOnKeepsThePictureLeftBehind) {
+    GatedDecoder decoder;
+    PictureLoader loader(decoder.Decoder());
+    QSignalSpy shown(&loader, &PictureLoader::Shown);
+    for (const char* path : {"a", "b", "c", "d"}) decoder.Release(path);
+    loader.Show(At("a"), {At("b")});
+    ASSERT_TRUE(WaitFor([&] { return shown.count() == 1 && loader.CachedCount() == 2; }));
+    loader.Show(At("b"), {At("c"), At("a")});
+    EXPECT_EQ(shown.count(), 2);  // decoded ahead: shown at once
+    ASSERT_TRUE(WaitFor([&] { return loader.CachedCount() == 3; }));
+    loader.Show(At("c"), {At("d"), At("b")});
+    ASSERT_TRUE(WaitFor([&] { return shown.count() == 3 && loader.CachedCount() == 3; }));
+    EXPECT_EQ(decoder.Started(), std::vector<QByteArray>({"a", "b", "c", "d"}));
+}
+
 // The browser shows its picture at once: from the cache, or decoded on its own thread while the
 // worker holds back; then the neighbours are decoded ahead.
 TEST(PictureLoader, ShowNowTakesAPreloadOrDecodesHereAndNeverWaitsForAPreload) {
