@@ -76,6 +76,12 @@ expect_error_box "a file deleted after listing"
 shows 30,30,200 || fail "a failed load changed the picture"
 stop_viewer
 
+# A name that is no UTF-8, given on the command line.
+start_viewer "$mixed/b-"$'\xff'".png"
+wait_for 'grep -qx "label 1/1" "$log"' 30 || fail "a file named in no UTF-8 on the command line was not shown"
+wait_for 'shows 30,30,200' 10 || fail "a file named in no UTF-8 on the command line is not on screen"
+stop_viewer
+
 # Given by name, a pipe, a device, an unreadable file and an unreadable folder each say so.
 for bad in "$mixed/fifo.png" "$mixed/zero.png" "$mixed/locked.png" "$work/locked-dir"; do
   start_viewer "$bad"
