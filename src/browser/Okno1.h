@@ -68,7 +68,7 @@ public:
     // Opens pictures and folders of the user's own (arguments, a second start, a drop): they join
     // the catalogue's third root, and the first of them is shown. At start-up the tree's report
     // shows it as it would the first album; later it is shown at once. Relative paths are taken
-    // from `workingDir`.
+    // from `workingDir` (empty: the root).
     void OpenOwnPictures(const std::vector<QByteArray>& paths, const QByteArray& workingDir, bool atStart);
 
     // The catalogue nodes by absolute index (depth-first order).

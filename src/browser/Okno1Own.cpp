@@ -8,7 +8,6 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
-#include <unistd.h>
 
 #include "browser/Okno1.h"
 #include "browser/PictureList.h"
@@ -37,16 +36,11 @@ std::vector<QByteArray> DroppedPaths(const QMimeData* data) {
     return paths;
 }
 
-QByteArray WorkingFolder() {
-    QByteArray folder(4096, '\0');
-    return ::getcwd(folder.data(), size_t(folder.size())) ? QByteArray(folder.constData()) : QByteArray("/");
-}
-
 }  // namespace
 
 void THlavni::OpenOwnPictures(const std::vector<QByteArray>& paths, const QByteArray& workingDir, bool atStart) {
     const std::vector<pictures::GivenPath> given =
-        pictures::Classify(paths, workingDir.isEmpty() ? WorkingFolder() : workingDir);
+        pictures::Classify(paths, workingDir.isEmpty() ? QByteArrayLiteral("/") : workingDir);
     if (given.empty()) return;
     if (!own_) own_ = std::make_unique<pictures::OwnCatalogue>();
     const pictures::OwnSelection selection = own_->Add(given);
@@ -168,7 +162,10 @@ void THlavni::LayoutShownPicture() {
         const QSize box = DecodeBox();
         const QSize needed = pictures::ShownSize(pictureSize_, box);
         if (loadedPicture_.Width() < needed.width() || loadedPicture_.Height() < needed.height()) {
+            // Seldom (a bigger window, actual size), and the layout needs it now.
+            plat::CursorService::Get().SetCursor(plat::crHourGlass);
             const pictures::DecodedPicture again = pictures::DecodePicture({loadedFile_, box});
+            plat::CursorService::Get().SetCursor(plat::crDefault);
             if (again.Ok()) {
                 loadedPicture_ = plat::Bitmap(again.image);
                 Obrazek->SetPicture(loadedPicture_);
@@ -191,5 +188,5 @@ void THlavni::dropEvent(QDropEvent* event) {
     draggedPaths_.clear();
     if (paths.empty()) return;
     event->acceptProposedAction();
-    OpenOwnPictures(paths, {}, false);
+    OpenOwnPictures(paths, {}, false);  // absolute
 }

@@ -101,7 +101,7 @@ int RunProgram(int& argc, char** argv) {
     const std::vector<QByteArray> paths = GivenPaths(argc, argv);
     return RunMainWindow([&paths] {
         auto window = std::make_unique<THlavni>();
-        if (!paths.empty()) window->OpenOwnPictures(paths, {}, true);
+        if (!paths.empty()) window->OpenOwnPictures(paths, WorkingFolder(), true);
         return window;
     });
 }
