@@ -168,8 +168,12 @@ private:
     void ShowPictureList();
     void TakeListSelection();
     // The shown picture laid out again; an own picture decoded smaller than the view now needs
-    // (a bigger window, actual size) is decoded again first.
+    // (a bigger window, actual size) is shown scaled up while the loader decodes it larger.
     void LayoutShownPicture();
+    // The larger decode of the shown own picture: given up (hourglass off) / taken when it comes;
+    // false when `request` is not that decode.
+    void EndSharpening();
+    bool OnSharperPicture(const pictures::PictureRequest& request, const pictures::DecodedPicture& picture);
     // Own pictures: the node's index in the own catalogue (-1: not an own node), what it lists,
     // and a folder's listing as it arrives.
     int OwnNodeIndex(const QTreeWidgetItem* node) const;
@@ -206,6 +210,10 @@ private:
     QSize pictureSize_;           // the shown picture's own size (it may be decoded smaller)
     QByteArray loadedFile_;       // its file, as the file system spells it (own pictures only)
     QByteArray wantedFile_;       // the own picture asked of the loader and not yet shown
+    // The shown own picture asked of the loader again, larger (empty file: none), and the box
+    // it was asked for.
+    QByteArray sharpeningFile_;
+    QSize sharpeningBox_;
     bool ownListed_ = false;      // the list holds pictures of one's own
     // Decodes the neighbours of the shown picture ahead, so that stepping to one is a paint.
     std::unique_ptr<pictures::PictureLoader> pictureLoader_;

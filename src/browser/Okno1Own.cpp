@@ -14,7 +14,7 @@
 #include "browser/PictureView.h"
 #include "pictures/FolderLister.h"
 #include "pictures/OwnCatalogue.h"
-#include "pictures/PictureDecoder.h"
+#include "pictures/PictureLoader.h"
 #include "platform_core/Services.h"
 
 namespace {
@@ -162,17 +162,41 @@ void THlavni::LayoutShownPicture() {
         const QSize box = DecodeBox();
         const QSize needed = pictures::ShownSize(pictureSize_, box);
         if (loadedPicture_.Width() < needed.width() || loadedPicture_.Height() < needed.height()) {
-            // Seldom (a bigger window, actual size), and the layout needs it now.
-            plat::CursorService::Get().SetCursor(plat::crHourGlass);
-            const pictures::DecodedPicture again = pictures::DecodePicture({loadedFile_, box});
-            plat::CursorService::Get().SetCursor(plat::crDefault);
-            if (again.Ok()) {
-                loadedPicture_ = plat::Bitmap(again.image);
-                Obrazek->SetPicture(loadedPicture_);
+            // Laid out at once with what is decoded, scaled up by the view; the sharp picture is
+            // swapped in when the worker has it (a 24 MP photo in full takes about a second).
+            if (sharpeningFile_ != loadedFile_ || sharpeningBox_ != box) {
+                sharpeningFile_ = loadedFile_;
+                sharpeningBox_ = box;
+                plat::CursorService::Get().SetCursor(plat::crHourGlass);
+                Obrazek->SetScaledUp(true);
+                Loader().Show({loadedFile_, box}, NeighbourRequests(box));  // may report at once
             }
+        } else {
+            EndSharpening();  // no longer needed (actual size left): dropped when it comes
         }
     }
     LayoutPicture(pictureSize_);
+}
+
+void THlavni::EndSharpening() {
+    if (sharpeningFile_.isEmpty()) return;
+    sharpeningFile_.clear();
+    Obrazek->SetScaledUp(false);
+    plat::CursorService::Get().SetCursor(plat::crDefault);
+}
+
+bool THlavni::OnSharperPicture(const pictures::PictureRequest& request, const pictures::DecodedPicture& picture) {
+    if (sharpeningFile_.isEmpty() || request.path != sharpeningFile_ || request.box != sharpeningBox_)
+        return false;
+    EndSharpening();
+    if (view_.Closing || request.path != loadedFile_ || request.box != DecodeBox()) return true;
+    if (!picture.Ok()) {
+        ShowLoadFailure();
+        return true;
+    }
+    loadedPicture_ = plat::Bitmap(picture.image);
+    Obrazek->SetPicture(loadedPicture_);
+    return true;
 }
 
 void THlavni::dragEnterEvent(QDragEnterEvent* event) {

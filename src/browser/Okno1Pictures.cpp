@@ -71,6 +71,7 @@ void THlavni::SelectTreeNodeQuietly(QTreeWidgetItem* node, bool collapseFirst) {
 }
 
 void THlavni::LoadPicture() {
+    EndSharpening();  // another picture (or the same again) replaces the shown one
     if (Obrazky->count() == 0) {
         Splitter1->setOpaqueResize(false);
         Obrazek->hide();
@@ -139,6 +140,7 @@ void THlavni::RequestOwnPicture() {
 }
 
 void THlavni::OnOwnPictureShown(const pictures::PictureRequest& request, const pictures::DecodedPicture& picture) {
+    if (OnSharperPicture(request, picture)) return;
     // Only the picture still wanted: the user may have moved on.
     if (view_.Closing || !ownListed_ || wantedFile_.isEmpty() || request.path != wantedFile_) return;
     wantedFile_.clear();

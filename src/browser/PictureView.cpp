@@ -27,6 +27,12 @@ void TImage::SetStretch(bool stretch) {
     update();
 }
 
+void TImage::SetScaledUp(bool scaledUp) {
+    if (scaledUp_ == scaledUp) return;
+    scaledUp_ = scaledUp;
+    update();
+}
+
 QSize DevicePixelSize(QSize logical, qreal ratio) {
     return {int(std::ceil(logical.width() * ratio)), int(std::ceil(logical.height() * ratio))};
 }
@@ -58,6 +64,12 @@ void TImage::paintEvent(QPaintEvent* event) {
         const QRectF r = event->rect();
         const QImage& frame = StretchedFrame(ratio);
         p.drawImage(r, frame, QRectF(r.topLeft() * ratio, r.size() * ratio));
+    } else if (scaledUp_ && width() > 0 && height() > 0) {
+        // Only the exposed part, scaled straight from the picture: no full-size copy is made.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF r = event->rect();
+        const qreal sx = qreal(picture_.Width()) / width(), sy = qreal(picture_.Height()) / height();
+        p.drawImage(r, picture_.Image(), QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy));
     } else {
         // Actual size is in logical pixels: a high-density screen enlarges the picture. Whole
         // ratios double pixels exactly; others would make uneven ones, so they are smoothed.

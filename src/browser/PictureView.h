@@ -18,6 +18,9 @@ public:
     const plat::Bitmap& Picture() const { return picture_; }
     void SetStretch(bool stretch);
     bool Stretch() const { return stretch_; }
+    // At actual size: the picture is a smaller decode standing in for the full one until that
+    // comes, drawn scaled up to the control.
+    void SetScaledUp(bool scaledUp);
     // The picture as a stretched paint shows it: scaled smoothly to the control's size in
     // device pixels (`ratio` of them to a logical pixel) once, then kept while neither the
     // picture nor that size changes (the view's background repaints paint the control again and
@@ -33,6 +36,7 @@ private:
 
     plat::Bitmap picture_;
     bool stretch_ = false;
+    bool scaledUp_ = false;
     QImage frame_;
     qint64 frameSource_ = 0;  // cacheKey() of the picture frame_ was scaled from
 };
