@@ -158,6 +158,8 @@ private:
     plat::Bitmap DecodeSelectedPicture();
     // Steps of a load once the picture is decoded: ranges, layout, picture, background, label.
     void ShowLoadedPicture();
+    void PutLoadedPicture();  // the picture and its layout, not the position label
+    void RequestGivenPicture(const QByteArray& file);
     pictures::PictureLoader& Loader();
     // The next and the previous picture, to be decoded ahead for `box`.
     std::vector<pictures::PictureRequest> NeighbourRequests(QSize box) const;
@@ -214,6 +216,7 @@ private:
     // it was asked for.
     QByteArray sharpeningFile_;
     QSize sharpeningBox_;
+    QByteArray givenFile_;        // the file named at start, shown before the tree's report comes
     bool ownListed_ = false;      // the list holds pictures of one's own
     // Decodes the neighbours of the shown picture ahead, so that stepping to one is a paint.
     std::unique_ptr<pictures::PictureLoader> pictureLoader_;

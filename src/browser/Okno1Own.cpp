@@ -75,6 +75,7 @@ void THlavni::OpenOwnPictures(const std::vector<QByteArray>& paths, const QByteA
     pendingPicture_ = selection.picture;
 
     QTreeWidgetItem* item = ownItems_[size_t(selection.node)];
+    if (atStart && !selection.picture.isEmpty()) RequestGivenPicture(selection.picture);
     if (atStart) {
         TreeView1->setCurrentItem(item);
         TreeView1->scrollToItem(item);

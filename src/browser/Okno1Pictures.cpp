@@ -24,6 +24,7 @@
 
 void THlavni::OnChangeTree(QTreeWidgetItem* node) {
     if (view_.Closing) return;
+    givenFile_.clear();  // from now on the list says what is shown
     const int own = OwnNodeIndex(node);
     ownListed_ = own >= 0;
     if (ownListed_)
@@ -98,16 +99,20 @@ void THlavni::LoadPicture() {
     ShowLoadedPicture();
 }
 
-void THlavni::ShowLoadedPicture() {
+void THlavni::PutLoadedPicture() {
     view_.PictureReady = false;
     ScrollBox1->SetRanges(pictureSize_.width(), pictureSize_.height());
     ScrollBox1->SetScrollPos(0, 0);
     LayoutPicture(pictureSize_);
     Obrazek->SetPicture(loadedPicture_);
-    if (Obrazek->isHidden() && Obrazky->count() > 0) Obrazek->show();
+    if (Obrazek->isHidden() && (Obrazky->count() > 0 || !givenFile_.isEmpty())) Obrazek->show();
     repaint();
     view_.PictureReady = true;
     PaintBackground();
+}
+
+void THlavni::ShowLoadedPicture() {
+    PutLoadedPicture();
     poradi->setText(state_.PositionLabel());
     poradi->adjustSize();
     // Every label set, also to the same text.
@@ -139,8 +144,30 @@ void THlavni::RequestOwnPicture() {
     Loader().Show({wantedFile_, box}, NeighbourRequests(box));  // may report at once
 }
 
+// The user named this picture: it need not wait for the tree's delayed report, which then
+// fills the list around it and finds it decoded. A failure is left for that report to show.
+void THlavni::RequestGivenPicture(const QByteArray& file) {
+    givenFile_ = file;
+    // Asked once the window is shown: only then does the view have the size it decodes for.
+    QMetaObject::invokeMethod(
+        this, [this] {
+            if (!givenFile_.isEmpty() && !ownListed_) Loader().Show({givenFile_, DecodeBox()});
+        },
+        Qt::QueuedConnection);
+}
+
 void THlavni::OnOwnPictureShown(const pictures::PictureRequest& request, const pictures::DecodedPicture& picture) {
     if (OnSharperPicture(request, picture)) return;
+    if (!ownListed_ && !givenFile_.isEmpty() && request.path == givenFile_) {
+        if (!picture.Ok() || view_.Closing) return;
+        loadedPicture_ = plat::Bitmap(picture.image);
+        pictureSize_ = picture.fullSize;
+        loadedPath_.clear();
+        loadedFile_ = request.path;
+        PutLoadedPicture();
+        plat::E2eReport("given picture shown");
+        return;
+    }
     // Only the picture still wanted: the user may have moved on.
     if (view_.Closing || !ownListed_ || wantedFile_.isEmpty() || request.path != wantedFile_) return;
     wantedFile_.clear();
