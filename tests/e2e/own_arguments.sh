@@ -48,6 +48,8 @@ stop_viewer
 cd "$work"
 start_viewer turned.jpg ./orange.png
 cd - >/dev/null
+# The file named first does not wait for the tree's delayed report that lists it.
+wait_for 'grep -qx "given picture shown" "$log"' 30 || fail "the named file was not shown ahead of the tree's report"
 wait_for 'grep -qx "label 1/2" "$log"' 30 || fail "two files did not show 1/2"
 grep -qx "node Vlastní obrázky/Vybrané obrázky" "$log" || fail "files node: $(grep ^node "$log")"
 grep -qx "list turned.jpg|orange.png" "$log" || fail "files list: $(grep ^list "$log")"
