@@ -144,15 +144,7 @@ colour=$(pixel "$E2E_OUT/dealt.png" $((sx + ox)) $((sy + oy)))
 
 # Drag it by its grip point onto its home grip point in small steps.
 loose_before=$(count '^loose ')
-xdotool mousemove "$sx" "$sy"
-sleep 0.2
-xdotool mousedown 1
-for step in 1 2 3 4 5 6 7 8; do
-  xdotool mousemove $((sx + (tx - sx) * step / 8)) $((sy + (ty - sy) * step / 8))
-  sleep 0.05
-done
-sleep 0.2
-xdotool mouseup 1
+drag_slowly "$sx" "$sy" "$tx" "$ty"
 wait_for '[[ $(count "^loose ") -gt '"$loose_before"' ]]' 5 || { alive; fail "the release on the board was not seen"; }
 loose=$(grep '^loose ' "$log" | tail -1 | cut -d' ' -f2)
 [[ $loose -eq $((pieces - 1)) ]] ||

@@ -57,3 +57,18 @@ highlighted_rows() {
   echo
 }
 export -f list_rows highlighted_rows
+
+# A left-button drag from ($1,$2) to ($3,$4) in eight steps, as a hand moves a piece.
+drag_slowly() {
+  local sx=$1 sy=$2 tx=$3 ty=$4 step
+  xdotool mousemove "$sx" "$sy"
+  sleep 0.2
+  xdotool mousedown 1
+  for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove $((sx + (tx - sx) * step / 8)) $((sy + (ty - sy) * step / 8))
+    sleep 0.05
+  done
+  sleep 0.2
+  xdotool mouseup 1
+}
+export -f drag_slowly

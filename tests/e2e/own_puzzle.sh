@@ -75,15 +75,7 @@ for attempt in 1 2 3; do
   (((sx - tx) ** 2 + (sy - ty) ** 2 >= 400)) && break
 done
 loose_before=$(count '^loose ')
-xdotool mousemove "$sx" "$sy"
-sleep 0.2
-xdotool mousedown 1
-for step in 1 2 3 4 5 6 7 8; do
-  xdotool mousemove $((sx + (tx - sx) * step / 8)) $((sy + (ty - sy) * step / 8))
-  sleep 0.05
-done
-sleep 0.2
-xdotool mouseup 1
+drag_slowly "$sx" "$sy" "$tx" "$ty"
 wait_for '[[ $(count "^loose ") -gt '"$loose_before"' ]]' 5 || fail "the release on the board was not seen"
 loose=$(grep '^loose ' "$log" | tail -1 | cut -d' ' -f2)
 [[ $loose -eq 47 ]] || fail "piece $index dropped on its home: $loose pieces still loose, expected 47"
