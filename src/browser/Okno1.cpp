@@ -32,23 +32,29 @@ namespace {
 const QColor kSilver(192, 192, 192);
 }  // namespace
 
-THlavni::THlavni(QWidget* parent, plat::Clock& clock)
+THlavni::THlavni(QWidget* parent, plat::Clock& clock, Showing showing)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), clock_(clock), treeChangeDelay_(clock.MakeTimer("tree")) {
     treeChangeDelay_->SetSingleShot(true);
     treeChangeDelay_->SetInterval(kTreeChangeDelay);
     // Code run during construction may already reach the window through Hlavni.
     Hlavni = this;
     try {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QSize screenSize = screen ? screen->size() : QSize(800, 600);
+        const auto place = browser::MainWindowPlacement(screenSize.width(), screenSize.height());
+        setGeometry(place.left, place.top, place.width, place.height);
+        if (showing == Showing::WhileBuilding) show();
+
         BuildControls();
         // The sizing frame goes around the controls, on top of them.
         frame_ = new browser::TWindowFrame(this, [this] { return !isMaximized() && !isMinimized(); });
         frame_->setObjectName(QStringLiteral("frame"));
         loadedPicture_ = plat::Bitmap();
-
-        QScreen* screen = QGuiApplication::primaryScreen();
-        const QSize screenSize = screen ? screen->size() : QSize(800, 600);
-        const auto place = browser::MainWindowPlacement(screenSize.width(), screenSize.height());
-        setGeometry(place.left, place.top, place.width, place.height);
+        if (showing == Showing::WhileBuilding) {
+            // Controls made after their window showed are shown one by one (theirs go with them).
+            for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!control->testAttribute(Qt::WA_WState_ExplicitShowHide)) control->show();
+        }
         Splitter2->setSizes({place.treeHeight, std::max(1, place.height - place.treeHeight)});
 
         // Key presses of every window pass through AppMessage first.
@@ -64,6 +70,11 @@ THlavni::THlavni(QWidget* parent, plat::Clock& clock)
 
         SetProgramFolder(plat::ProgramFolder());
         FillCatalogue();
+        if (showing == Showing::WhileBuilding) {
+            // Its resizes came before the controls: they are laid out and placed now.
+            layout()->activate();
+            PlaceChrome();
+        }
         // Node 1 is the first demonstration album; its report arrives 500 ms after the loop runs.
         if (nodes_.size() > 1) {
             TreeView1->setCurrentItem(nodes_[1]);
@@ -112,6 +123,11 @@ void THlavni::BuildControls() {
 
     Panel2 = new TPanel(Splitter1, QApplication::palette().color(QPalette::Button));
     Panel2->setMinimumSize(1, 1);
+    // The tree and the list draw their frames from the window colour: the desktop's plain one,
+    // not the window's texture.
+    QPalette leftPalette = Panel2->palette();
+    leftPalette.setBrush(QPalette::Window, QApplication::palette().window());
+    Panel2->setPalette(leftPalette);
     auto* left = new QVBoxLayout(Panel2);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
@@ -160,6 +176,9 @@ void THlavni::BuildTree() {
     // sideways when that is wider than the tree.
     TreeView1->header()->setStretchLastSection(false);
     TreeView1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // The hidden header's own width never counts: without a size of its own it would measure
+    // its title in a bold font, loaded for nothing.
+    TreeView1->headerItem()->setSizeHint(0, QSize(0, 0));
     QPalette treePalette = TreeView1->palette();
     treePalette.setColor(QPalette::Base, Qt::white);
     // The selection stays visible, in the same colours, when the tree loses the focus.
@@ -212,14 +231,19 @@ void THlavni::FillCatalogue() {
     // Every node shows the open folder while it is selected.
     icon.addPixmap(plat::ReadResourcePixmap(QStringLiteral(":/images/FolderOpen.png")), QIcon::Selected);
 
+    // Built apart from the tree and handed to it whole: the tree then takes in its 378 nodes
+    // at once, not one by one.
     std::vector<QTreeWidgetItem*> parents;
+    QList<QTreeWidgetItem*> roots;
     nodes_.reserve(catalogue.size());
     for (const auto& node : catalogue) {
         parents.resize(static_cast<size_t>(node.level));
-        auto* item = parents.empty() ? new QTreeWidgetItem(TreeView1) : new QTreeWidgetItem(parents.back());
+        auto* item = parents.empty() ? new QTreeWidgetItem() : new QTreeWidgetItem(parents.back());
+        if (parents.empty()) roots.append(item);
         item->setText(0, node.text);
         item->setIcon(0, icon);
         nodes_.push_back(item);
         parents.push_back(item);
     }
+    TreeView1->addTopLevelItems(roots);
 }

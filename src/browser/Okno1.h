@@ -45,9 +45,14 @@ class TWindowFrame;
 
 class THlavni : public QWidget, public game::PuzzleHost {
 public:
+    // When the window shows: once it is built (by the caller), or while it is built. Shown
+    // first, the window is mapped and placed by the window manager while the controls are
+    // made, and its first paint follows construction without waiting for that.
+    enum class Showing { AfterBuilding, WhileBuilding };
     // The tree's change delay and the game's timers run on `clock`; tests step one of their own.
     // Every control bears its name as its object name.
-    explicit THlavni(QWidget* parent = nullptr, plat::Clock& clock = plat::DesktopClock());
+    explicit THlavni(QWidget* parent = nullptr, plat::Clock& clock = plat::DesktopClock(),
+                     Showing showing = Showing::AfterBuilding);
     ~THlavni() override;
 
     // Chrome: dragging the window by its panels and picture, button looks, commands.

@@ -108,6 +108,7 @@ void THlavni::OnMovedSplit() {
 
 void THlavni::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (!frame_) return;  // shown while it is built: not yet
     PlaceChrome();
     OnResize();
 }

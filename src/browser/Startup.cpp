@@ -10,6 +10,7 @@
 #include "platform_core/PictureFormats.h"
 #include "platform_desktop/Application.h"
 #include "platform_desktop/DesktopServices.h"
+#include "platform_desktop/FontWarmUp.h"
 #include "platform_core/Errors.h"
 #include "platform_core/Random.h"
 #include "platform_desktop/SingleInstance.h"
@@ -77,6 +78,7 @@ int RunProgram(int& argc, char** argv) {
         return 0;
     }
 
+    plat::FontWarmUp fonts;  // read while the application object connects to the display
     plat::SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
     plat::UseDesktopServices();
     plat::RegisterProgramFormats();
@@ -99,8 +101,9 @@ int RunProgram(int& argc, char** argv) {
     // The paths as the file system spells them: a name need not be valid UTF-8, and Qt has taken
     // its own options out of argv by now.
     const std::vector<QByteArray> paths = GivenPaths(argc, argv);
+    fonts.Join();
     return RunMainWindow([&paths] {
-        auto window = std::make_unique<THlavni>();
+        auto window = std::make_unique<THlavni>(nullptr, plat::DesktopClock(), THlavni::Showing::WhileBuilding);
         if (!paths.empty()) window->OpenOwnPictures(paths, WorkingFolder(), true);
         return window;
     });
