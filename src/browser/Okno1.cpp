@@ -71,7 +71,8 @@ THlavni::THlavni(QWidget* parent, plat::Clock& clock, Showing showing)
         SetProgramFolder(plat::ProgramFolder());
         FillCatalogue();
         if (showing == Showing::WhileBuilding) {
-            // Its resizes came before the controls: they are laid out and placed now.
+            // Its resizes came before the controls: they are laid out and placed now, so that
+            // the first album's picture is decoded ahead for the view's real size.
             layout()->activate();
             PlaceChrome();
         }
@@ -188,7 +189,10 @@ void THlavni::BuildTree() {
                          treePalette.color(QPalette::Active, QPalette::HighlightedText));
     TreeView1->setPalette(treePalette);
 
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { treeChangeDelay_->Start(); });
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        treeChangeDelay_->Start();
+        PrefetchNodePicture(current);
+    });
     // A collapse that hides the selected node selects the collapsed node, as a desktop tree view
     // does; the change is reported like any other.
     connect(TreeView1, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* collapsed) {

@@ -159,13 +159,19 @@ private:
     void DrawButtons(const std::vector<browser::TitleButtons::Draw>& draws);
     browser::TImageButton* Button(browser::TitleButton id) const;
     void ShowLoadFailure();
-    // The selected album picture, decoded; throws the program's error when it cannot be.
-    plat::Bitmap DecodeSelectedPicture();
+    // The selected album picture, decoded, and its frame when one was made ahead; throws the
+    // program's error when it cannot be decoded.
+    plat::Bitmap DecodeSelectedPicture(QImage& frame);
     // Steps of a load once the picture is decoded: ranges, layout, picture, background, label.
-    void ShowLoadedPicture();
-    void PutLoadedPicture();  // the picture and its layout, not the position label
+    // `frame`: the picture stretched for the view, when it was made ahead.
+    void ShowLoadedPicture(const QImage& frame = {});
+    void PutLoadedPicture(const QImage& frame = {});  // the picture and its layout, not the label
     void RequestGivenPicture(const QByteArray& file);
+    // The loader, making frames for the view as it now is.
     pictures::PictureLoader& Loader();
+    std::function<QSize(QSize)> ViewFramer() const;
+    // The tree reports its node after a delay: the picture that report shows is decoded meanwhile.
+    void PrefetchNodePicture(const QTreeWidgetItem* node);
     // The next and the previous picture, to be decoded ahead for `box`.
     std::vector<pictures::PictureRequest> NeighbourRequests(QSize box) const;
     // An own picture is asked of the loader and shown when it reports.

@@ -196,7 +196,7 @@ bool THlavni::OnSharperPicture(const pictures::PictureRequest& request, const pi
         return true;
     }
     loadedPicture_ = plat::Bitmap(picture.image);
-    Obrazek->SetPicture(loadedPicture_);
+    Obrazek->SetPicture(loadedPicture_, picture.frame);
     return true;
 }
 

@@ -85,9 +85,10 @@ void THlavni::LoadPicture() {
             RequestOwnPicture();
             return;
         }
+        QImage frame;
         try {
             if (state_.Selected() < 0) throw plat::Error("Není vybrán žádný obrázek.");
-            loadedPicture_ = DecodeSelectedPicture();
+            loadedPicture_ = DecodeSelectedPicture(frame);
             loadedPath_ = state_.SelectedPath();
             loadedFile_.clear();
         } catch (const plat::Error&) {
@@ -95,24 +96,28 @@ void THlavni::LoadPicture() {
             ShowLoadFailure();
             return;
         }
+        ShowLoadedPicture(frame);
+        return;
     }
     ShowLoadedPicture();
 }
 
-void THlavni::PutLoadedPicture() {
+void THlavni::PutLoadedPicture(const QImage& frame) {
     view_.PictureReady = false;
     ScrollBox1->SetRanges(pictureSize_.width(), pictureSize_.height());
     ScrollBox1->SetScrollPos(0, 0);
     LayoutPicture(pictureSize_);
-    Obrazek->SetPicture(loadedPicture_);
+    Obrazek->SetPicture(loadedPicture_, frame);
     if (Obrazek->isHidden() && (Obrazky->count() > 0 || !givenFile_.isEmpty())) Obrazek->show();
-    repaint();
+    // At once, before the background: the picture view is what a load changes (the list and
+    // the label paint their own changes).
+    ScrollBox1->repaint();
     view_.PictureReady = true;
     PaintBackground();
 }
 
-void THlavni::ShowLoadedPicture() {
-    PutLoadedPicture();
+void THlavni::ShowLoadedPicture(const QImage& frame) {
+    PutLoadedPicture(frame);
     poradi->setText(state_.PositionLabel());
     poradi->adjustSize();
     // Every label set, also to the same text.
@@ -127,7 +132,27 @@ pictures::PictureLoader& THlavni::Loader() {
                     OnOwnPictureShown(request, picture);
                 });
     }
+    pictureLoader_->SetFramer(ViewFramer());
     return *pictureLoader_;
+}
+
+// The frame a picture gets where the view now fits it: the laid-out size in device pixels.
+std::function<QSize(QSize)> THlavni::ViewFramer() const {
+    if (view_.ActualSize) return {};
+    browser::ViewMeasures measures = ScrollBox1->Measures();
+    measures.scrollX = measures.scrollY = 0;
+    const qreal ratio = devicePixelRatioF();
+    return [measures, ratio](QSize full) {
+        const browser::PictureLayout layout = browser::LayoutPictureRect(measures, full.width(), full.height(), false);
+        return layout.stretch ? browser::DevicePixelSize(QSize(layout.width, layout.height), ratio) : QSize();
+    };
+}
+
+void THlavni::PrefetchNodePicture(const QTreeWidgetItem* node) {
+    if (!node || OwnNodeIndex(node) >= 0) return;  // a folder of one's own is listed first
+    browser::BrowserState next;
+    next.ChooseNode(*source_, node->text(0));
+    if (next.Selected() >= 0) Loader().Preload({{next.FileAt(next.Selected()), QSize()}});
 }
 
 std::vector<pictures::PictureRequest> THlavni::NeighbourRequests(QSize box) const {
@@ -164,7 +189,7 @@ void THlavni::OnOwnPictureShown(const pictures::PictureRequest& request, const p
         pictureSize_ = picture.fullSize;
         loadedPath_.clear();
         loadedFile_ = request.path;
-        PutLoadedPicture();
+        PutLoadedPicture(picture.frame);
         plat::E2eReport("given picture shown");
         return;
     }
@@ -179,15 +204,16 @@ void THlavni::OnOwnPictureShown(const pictures::PictureRequest& request, const p
     pictureSize_ = picture.fullSize;
     loadedPath_ = state_.SelectedPath();
     loadedFile_ = request.path;
-    ShowLoadedPicture();
+    ShowLoadedPicture(picture.frame);
 }
 
-plat::Bitmap THlavni::DecodeSelectedPicture() {
+plat::Bitmap THlavni::DecodeSelectedPicture(QImage& frame) {
     // Decoded whole, as the view scales the fitted picture itself from all of its pixels.
     const pictures::DecodedPicture picture =
         Loader().ShowNow({state_.FileAt(state_.Selected()), QSize()}, NeighbourRequests(QSize()));
     if (!picture.Ok()) throw plat::ImageError(picture.message.toStdString());
     pictureSize_ = picture.fullSize;
+    frame = picture.frame;
     return plat::Bitmap(picture.image);
 }
 
@@ -215,7 +241,11 @@ void THlavni::LayoutPicture(QSize picture) {
 
 void THlavni::PaintBackground() {
     if (!view_.PictureReady) return;
-    PaintBox1->repaint();
+    // The picture covers its own rectangle: only what lies around it is painted again (the
+    // picture itself would otherwise be drawn a second time).
+    QRegion around(PaintBox1->rect());
+    if (Obrazek->isVisible()) around -= Obrazek->geometry().translated(-PaintBox1->pos());
+    PaintBox1->repaint(around);
 }
 
 void THlavni::PaintViewBackground(QPainter& p) {

@@ -1,7 +1,9 @@
 #include "PictureView.h"
 #include "platform_core/E2eReport.h"
+#include "platform_core/FittedFrame.h"
 #include "platform_core/Geometry.h"
 
+#include <QMetaObject>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -16,8 +18,16 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TImage::SetPicture(const plat::Bitmap& picture) {
+void TImage::SetPicture(const plat::Bitmap& picture, const QImage& frame) {
+    // Freeing a large picture returns its memory to the system, which takes a millisecond or
+    // two for a photo: the ones replaced here go once the new one is painted.
+    QMetaObject::invokeMethod(this, [old = picture_, oldFrame = frame.isNull() ? QImage() : frame_] {},
+                              Qt::QueuedConnection);
     picture_ = picture;
+    if (!frame.isNull()) {
+        frame_ = frame;
+        frameSource_ = picture_.Image().cacheKey();
+    }
     update();
 }
 
@@ -42,15 +52,12 @@ const QImage& TImage::StretchedFrame(qreal ratio) {
     const QSize device = DevicePixelSize(size(), ratio);
     if (source.size() == device || device.isEmpty()) return source;
     if (frame_.size() != device || frameSource_ != source.cacheKey()) {
-        // Bilinear, as a smooth paint of the picture would look; it runs on this thread alone,
-        // so its time does not depend on the other work of the machine. The frame's memory is
-        // kept for the next picture of the same size.
+        // Bilinear, as a smooth paint of the picture would look. The frame's memory is kept for
+        // the next picture of the same size (unless the loader shares it).
         if (frame_.size() != device) frame_ = QImage(device, QImage::Format_RGB32);
-        QPainter p(&frame_);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(frame_.rect(), source);
+        plat::DrawFitted(frame_, source);
         frameSource_ = source.cacheKey();
+        ++framesScaled_;
     }
     return frame_;
 }

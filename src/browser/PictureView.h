@@ -14,7 +14,9 @@ namespace browser {
 class TImage : public QWidget {
 public:
     explicit TImage(QWidget* parent = nullptr);
-    void SetPicture(const plat::Bitmap& picture);
+    // `frame`, when given, is the picture already stretched for the control (FittedFrame): a
+    // stretched paint at that size shows it without scaling.
+    void SetPicture(const plat::Bitmap& picture, const QImage& frame = {});
     const plat::Bitmap& Picture() const { return picture_; }
     void SetStretch(bool stretch);
     bool Stretch() const { return stretch_; }
@@ -27,6 +29,8 @@ public:
     // again). Scaled from the decoded picture, so a high-density screen shows every pixel the
     // picture has.
     const QImage& StretchedFrame(qreal ratio = 1);
+    // How many frames the control has scaled itself (a frame made ahead needs none).
+    int FramesScaled() const { return framesScaled_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,6 +43,7 @@ private:
     bool scaledUp_ = false;
     QImage frame_;
     qint64 frameSource_ = 0;  // cacheKey() of the picture frame_ was scaled from
+    int framesScaled_ = 0;
 };
 
 // The device pixels that cover `logical` pixels at `ratio` device pixels to a logical one.

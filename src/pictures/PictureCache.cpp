@@ -4,10 +4,17 @@
 
 namespace pictures {
 
-void PictureCache::SetWanted(const PictureRequest& shown, const std::vector<PictureRequest>& neighbours) {
+std::vector<DecodedPicture> PictureCache::SetWanted(const PictureRequest& shown,
+                                                    const std::vector<PictureRequest>& neighbours) {
     wanted_.assign(1, shown);
     wanted_.insert(wanted_.end(), neighbours.begin(), neighbours.end());
-    std::erase_if(entries_, [this](const Entry& e) { return Rank(e.path) < 0; });
+    std::vector<DecodedPicture> dropped;
+    std::erase_if(entries_, [&](Entry& e) {
+        if (Rank(e.path) >= 0) return false;
+        dropped.push_back(std::move(e.picture));
+        return true;
+    });
+    return dropped;
 }
 
 int PictureCache::Rank(const QByteArray& path) const {

@@ -13,8 +13,10 @@ public:
     static constexpr int kCapacity = 3;
 
     // What is worth keeping, most useful first: the shown picture, then the neighbours in their
-    // order. Everything else is dropped at once.
-    void SetWanted(const PictureRequest& shown, const std::vector<PictureRequest>& neighbours);
+    // order. Everything else is dropped at once and handed back, for the caller to let go of
+    // when it suits (freeing a photo's memory takes a while).
+    [[nodiscard]] std::vector<DecodedPicture> SetWanted(const PictureRequest& shown,
+                                                        const std::vector<PictureRequest>& neighbours);
     // A kept picture of request.path good for request.box, or null.
     const DecodedPicture* Find(const PictureRequest& request) const;
     // Keeps a good decode of a wanted picture that covers the box it is wanted at (replacing

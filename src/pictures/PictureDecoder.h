@@ -32,6 +32,9 @@ struct DecodedPicture {
     // box) in both directions. Format_RGB32, or Format_ARGB32_Premultiplied when it has alpha.
     QImage image;
     QSize fullSize;  // the picture's own size, upright: what layout and scroll ranges work with
+    // The picture stretched to the size it is shown at, made ahead by the loader's worker (see
+    // PictureLoader::Framer); null when none was made.
+    QImage frame;
     DecodeError error = DecodeError::None;
     QString message;  // for the user, in Czech, when error is set
     bool Ok() const { return error == DecodeError::None; }

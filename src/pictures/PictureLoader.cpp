@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <sys/stat.h>
 
+#include "platform_core/Bitmap.h"
+#include "platform_core/FittedFrame.h"
+
 namespace pictures {
 
 PictureLoader::PictureLoader(Decoder decoder, QObject* parent)
@@ -40,7 +43,10 @@ void PictureLoader::Keep(const QByteArray& path, const DecodedPicture& picture, 
 }
 
 void PictureLoader::SetWanted(const PictureRequest& shown) {
-    cache_.SetWanted(shown, neighbours_);
+    // What is dropped goes once the event loop runs again: after the caller's paint.
+    std::vector<DecodedPicture> dropped = cache_.SetWanted(shown, neighbours_);
+    if (!dropped.empty())
+        QMetaObject::invokeMethod(this, [dropped = std::move(dropped)] {}, Qt::QueuedConnection);
     std::erase_if(stamps_, [this](const auto& kept) { return !cache_.Wanted(kept.first); });
 }
 
@@ -87,9 +93,16 @@ void PictureLoader::Show(const PictureRequest& request, const std::vector<Pictur
     if (shown_ && *shown_ == request) Preload(neighbours);
 }
 
+void PictureLoader::SetFramer(Framer framer) {
+    std::lock_guard lock(mutex_);
+    framer_ = std::move(framer);
+}
+
 void PictureLoader::Preload(const std::vector<PictureRequest>& neighbours) {
     neighbours_ = neighbours;
-    if (shown_) SetWanted(*shown_);
+    // Before anything is shown (the tree's first report is still to come) they are wanted all
+    // the same.
+    SetWanted(shown_ ? *shown_ : PictureRequest{});
     {
         std::lock_guard lock(mutex_);
         const auto wanted = [&](const PictureRequest& r) {
@@ -111,6 +124,9 @@ DecodedPicture PictureLoader::ShowNow(const PictureRequest& request, const std::
     DecodedPicture picture;
     if (const DecodedPicture* cached = FindFresh(request)) {
         picture = *cached;
+    } else if (std::optional<Result> handed = TakeFromWorker(request)) {
+        picture = std::move(handed->picture);
+        Keep(request.path, picture, handed->stamp);
     } else {
         {
             std::lock_guard lock(mutex_);
@@ -137,6 +153,31 @@ DecodedPicture PictureLoader::ShowNow(const PictureRequest& request, const std::
     return picture;
 }
 
+std::optional<PictureLoader::Result> PictureLoader::TakeFromWorker(const PictureRequest& request) {
+    std::unique_lock lock(mutex_);
+    if (!current_ || current_->cancel->load() || !(current_->request == request)) return std::nullopt;
+    awaited_ = request;
+    handedOver_.reset();
+    finished_.wait(lock, [&] { return handedOver_ || !current_ || !(current_->request == request); });
+    awaited_.reset();
+    std::optional<Result> handed = std::move(handedOver_);
+    handedOver_.reset();
+    return handed;
+}
+
+namespace {
+
+// The frame for a decoded picture, made as the view makes it: from the picture as the view
+// holds it (in Format_RGB32).
+QImage FrameFor(const DecodedPicture& picture, const PictureLoader::Framer& framer) {
+    if (!framer || !picture.Ok()) return {};
+    const QSize size = framer(picture.fullSize);
+    if (size.isEmpty() || size == picture.image.size()) return {};
+    return plat::FittedFrame(plat::Bitmap(picture.image).Image(), size);
+}
+
+}  // namespace
+
 void PictureLoader::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -151,12 +192,17 @@ void PictureLoader::Run() {
         }
         const PictureRequest request = current_->request;
         const std::shared_ptr<std::atomic<bool>> cancel = current_->cancel;
+        const Framer framer = framer_;
         lock.unlock();
         const FileStamp stamp = StampOf(request.path);
         DecodedPicture picture = decoder_(request, cancel.get());
+        if (!cancel->load()) picture.frame = FrameFor(picture, framer);
         lock.lock();
         current_.reset();
-        if (cancel->load() || picture.error == DecodeError::Cancelled) continue;
+        const bool cancelled = cancel->load() || picture.error == DecodeError::Cancelled;
+        if (awaited_ && *awaited_ == request && !cancelled) handedOver_ = Result{picture, stamp};
+        finished_.notify_all();
+        if (cancelled) continue;
         QMetaObject::invokeMethod(
             this, [this, request, picture = std::move(picture), stamp] { Deliver(request, picture, stamp); },
             Qt::QueuedConnection);

@@ -30,6 +30,9 @@ class PictureLoader : public QObject {
 public:
     // Runs on the worker thread; must end soon once `cancel` holds true.
     using Decoder = std::function<DecodedPicture(const PictureRequest&, const std::atomic<bool>* cancel)>;
+    // The size in device pixels a picture of `fullSize` is stretched to where it is shown;
+    // empty when it is shown unscaled. Runs on the worker thread.
+    using Framer = std::function<QSize(QSize fullSize)>;
 
     explicit PictureLoader(Decoder decoder = DecodePicture, QObject* parent = nullptr);
     ~PictureLoader() override;  // abandons what is under way and waits for the worker
@@ -48,6 +51,10 @@ public:
     // the calling thread while the worker is left idle (nothing competes with it). Once the
     // event loop runs again, the neighbours are decoded ahead as Preload says. No Shown follows.
     DecodedPicture ShowNow(const PictureRequest& request, const std::vector<PictureRequest>& neighbours);
+
+    // Pictures the worker decodes from now on come with their frame for `framer` (none without
+    // one), so that showing one decoded ahead is a paint. Those decoded already keep theirs.
+    void SetFramer(Framer framer);
 
     int CachedCount() const { return cache_.Size(); }
 
@@ -68,8 +75,16 @@ private:
         friend bool operator==(const FileStamp&, const FileStamp&) = default;
     };
     static FileStamp StampOf(const QByteArray& path);
+    // A decode and the stamp of its file, taken before decoding.
+    struct Result {
+        DecodedPicture picture;
+        FileStamp stamp;
+    };
 
     void Run();  // the worker
+    // The worker's decode of `request` when one is under way: waited for and taken, so that it
+    // is not decoded twice. Nothing when none is under way.
+    std::optional<Result> TakeFromWorker(const PictureRequest& request);
     void Deliver(const PictureRequest& request, const DecodedPicture& picture, const FileStamp& stamp);
     // A kept picture for `request` whose file has not changed since, or null.
     const DecodedPicture* FindFresh(const PictureRequest& request) const;
@@ -93,6 +108,11 @@ private:
     std::optional<Job> pendingShow_;
     std::deque<Job> pendingPreloads_;
     std::optional<Job> current_;
+    Framer framer_;
+    // The worker hands its decode of `awaited_` over here, for TakeFromWorker.
+    std::optional<PictureRequest> awaited_;
+    std::optional<Result> handedOver_;
+    std::condition_variable finished_;
     bool stopping_ = false;
 
     std::thread worker_;  // last: starts once everything above exists

@@ -125,6 +125,24 @@ TEST_F(BrowserWindow, ArrowKeysLoadThePicture) {
     EXPECT_EQ(Shown(), QSize(103, 53));
 }
 
+// The next and previous pictures are decoded ahead with their frames for the view, so that a
+// step to one draws it as it is: the view scales nothing itself.
+TEST_F(BrowserWindow, AStepToAPictureDecodedAheadScalesNothing) {
+    WriteJpeg(folder + "Blondyny/Blondyna02.jpm", 1600, 1200);
+    WriteJpeg(folder + "Blondyny/Blondyna03.jpm", 900, 1600);
+    Select(2);
+    Select(1);  // the album again, its pictures decoded afresh
+    const int scaled = Obrazek()->FramesScaled();
+    QTest::qWait(500);  // a user's pause, in which the next picture is decoded ahead
+    KeyDown(1);
+    EXPECT_EQ(Shown(), QSize(1600, 1200));
+    EXPECT_TRUE(Obrazek()->Stretch());
+    QTest::qWait(500);
+    KeyDown(1);
+    EXPECT_EQ(Shown(), QSize(900, 1600));
+    EXPECT_EQ(Obrazek()->FramesScaled(), scaled);
+}
+
 TEST_F(BrowserWindow, OnlyALeftPressOrAKeyMovesTheListSelection) {
     auto* list = Obrazky();
     QWidget* port = list->viewport();

@@ -4,6 +4,7 @@
 
 #include "BrowserTestSupport.h"
 #include "browser/PictureView.h"
+#include "platform_core/FittedFrame.h"
 
 namespace {
 
@@ -41,6 +42,33 @@ TEST(PictureView, StretchedPaintFollowsThePictureAndTheSize) {
     EXPECT_EQ(shown.pixel(2, 5), blue);
     EXPECT_EQ(shown.pixel(17, 5), red);
     EXPECT_EQ(image.StretchedFrame().size(), QSize(20, 10));
+}
+
+// A frame made ahead (by the picture loader) is shown as it is, and shows exactly what the
+// control would have scaled itself; one made for another size is no use and is not shown.
+TEST(PictureView, AFrameMadeAheadShowsWhatTheControlWouldScale) {
+    plat::Bitmap picture(400, 300);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) picture.SetPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256) & 0xFFFFFFu);
+    const auto shown = [&](const QImage& frame) {
+        browser::TImage image;
+        image.SetStretch(true);
+        image.resize(40, 30);
+        image.SetPicture(picture, frame);
+        const QImage pixels = image.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return std::pair(pixels, image.FramesScaled());
+    };
+    const auto [scaledHere, scaledHereCount] = shown({});
+    EXPECT_EQ(scaledHereCount, 1);
+    const struct {
+        QSize frame;
+        int scaled;
+    } cases[] = {{{40, 30}, 0}, {{20, 15}, 1}};
+    for (const auto& c : cases) {
+        const auto [pixels, scaled] = shown(plat::FittedFrame(picture.Image(), c.frame));
+        EXPECT_EQ(scaled, c.scaled) << c.frame.width();
+        EXPECT_EQ(pixels, scaledHere) << c.frame.width();
+    }
 }
 
 // The game asks for the picture it is about to cut; the browser hands over the one it shows

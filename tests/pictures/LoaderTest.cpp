@@ -6,11 +6,13 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "PictureFiles.h"
 #include "Wait.h"
 #include "pictures/PictureCache.h"
 #include "pictures/PictureLoader.h"
+#include "platform_core/FittedFrame.h"
 
 using namespace pictures;
 using namespace pictures::test;
@@ -82,21 +84,21 @@ Q_DECLARE_METATYPE(pictures::PictureRequest)
 
 TEST(PictureCache, KeepsTheShownPictureAndItsNeighboursOnly) {
     PictureCache cache;
-    cache.SetWanted(At("b"), {At("c"), At("a")});
+    EXPECT_TRUE(cache.SetWanted(At("b"), {At("c"), At("a")}).empty());
     EXPECT_TRUE(cache.Insert("a", Picture(4, 3)));
     EXPECT_TRUE(cache.Insert("b", Picture(4, 3)));
     EXPECT_TRUE(cache.Insert("c", Picture(4, 3)));
     EXPECT_FALSE(cache.Insert("x", Picture(4, 3)));  // nobody wants it
     EXPECT_EQ(cache.Size(), 3);
 
-    // One step on: "a" is no neighbour any more and goes at once.
-    cache.SetWanted(At("c"), {At("d"), At("b")});
+    // One step on: "a" is no neighbour any more and goes at once, handed back to be let go of.
+    EXPECT_EQ(cache.SetWanted(At("c"), {At("d"), At("b")}).size(), 1u);
     EXPECT_EQ(cache.Size(), 2);
     EXPECT_EQ(cache.Find(At("a")), nullptr);
     EXPECT_NE(cache.Find(At("b")), nullptr);
 
     // More neighbours than room: the least useful (the last) is not kept.
-    cache.SetWanted(At("c"), {At("d"), At("b"), At("e")});
+    (void)cache.SetWanted(At("c"), {At("d"), At("b"), At("e")});
     EXPECT_TRUE(cache.Insert("d", Picture(4, 3)));
     EXPECT_FALSE(cache.Insert("e", Picture(4, 3)));
     EXPECT_EQ(cache.Size(), PictureCache::kCapacity);
@@ -107,12 +109,12 @@ TEST(PictureCache, APictureDecodedSmallDoesNotServeABiggerBox) {
     PictureCache cache;
     DecodedPicture small = Picture(100, 75);
     small.fullSize = QSize(800, 600);  // decoded at 1/8
-    cache.SetWanted({"p", {100, 100}}, {});
+    (void)cache.SetWanted({"p", {100, 100}}, {});
     ASSERT_TRUE(cache.Insert("p", small));
     EXPECT_NE(cache.Find({"p", {100, 200}}), nullptr);  // still shown 100×75
     EXPECT_EQ(cache.Find({"p", {200, 200}}), nullptr);
     EXPECT_EQ(cache.Find({"p", {}}), nullptr);  // actual size needs it all
-    cache.SetWanted({"p", {}}, {});
+    (void)cache.SetWanted({"p", {}}, {});
     EXPECT_FALSE(cache.Insert("p", small));  // too small for what is wanted now
     DecodedPicture failed;
     failed.error = DecodeError::Damaged;
@@ -288,4 +290,61 @@ TEST(PictureLoader, APictureWhoseFileChangedIsDecodedAgain) {
     EXPECT_EQ(loader.ShowNow(b, {a}).image.size(), QSize(32, 16));
     QFile::remove(first);
     EXPECT_EQ(loader.ShowNow(a, {b}).error, DecodeError::Unreadable);
+}
+
+// The tree's delay is spent decoding the picture its report will show: wanted before anything
+// is shown, and when the report comes while that decode is under way, it is taken over, not
+// done a second time.
+TEST(PictureLoader, APictureDecodedBeforeAnythingIsShownIsKeptAndTakenOver) {
+    GatedDecoder decoder;
+    PictureLoader loader(decoder.Decoder());
+    decoder.Release("a");
+    loader.Preload({At("a")});
+    ASSERT_TRUE(WaitFor([&] { return loader.CachedCount() == 1; }));
+    EXPECT_TRUE(loader.ShowNow(At("a"), {}).Ok());
+    EXPECT_EQ(decoder.Started(), std::vector<QByteArray>({"a"}));
+
+    loader.Preload({At("b")});
+    ASSERT_TRUE(decoder.WaitStarted(2));  // "b" under way, held until the thread below lets it go
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        decoder.Release("b");
+    });
+    EXPECT_TRUE(loader.ShowNow(At("b"), {}).Ok());
+    later.join();
+    EXPECT_EQ(decoder.Started(), std::vector<QByteArray>({"a", "b"}));
+    EXPECT_EQ(loader.CachedCount(), 1);
+}
+
+// Decoded ahead, a picture comes with its frame for where it will be shown, as the view would
+// scale it; none where it is shown unscaled or nothing asks for one.
+TEST(PictureLoader, TheWorkerMakesTheFrameAPictureIsShownAt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("a.jpg");
+    WriteFile(path, Encoded(Quadrants(64, 48), "JPEG"));
+    const PictureRequest a{QFile::encodeName(path), {}};
+    const struct {
+        std::function<QSize(QSize)> framer;
+        QSize frame;
+    } cases[] = {
+        {[](QSize full) { return full / 4; }, {16, 12}},
+        {[](QSize full) { return full; }, {}},
+        {[](QSize) { return QSize(); }, {}},
+        {nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        PictureLoader loader;
+        loader.SetFramer(c.framer);
+        loader.Preload({a});
+        ASSERT_TRUE(WaitFor([&] { return loader.CachedCount() == 1; }));
+        const DecodedPicture shown = loader.ShowNow(a, {});
+        ASSERT_TRUE(shown.Ok());
+        if (c.frame.isEmpty()) {
+            EXPECT_TRUE(shown.frame.isNull());
+        } else {
+            EXPECT_EQ(shown.frame.size(), c.frame);
+            EXPECT_EQ(shown.frame, plat::FittedFrame(shown.image, c.frame));
+        }
+    }
 }
