@@ -32,7 +32,12 @@ namespace {
 const QColor kSilver(192, 192, 192);
 }  // namespace
 
-THlavni::THlavni(QWidget* parent, plat::Clock& clock, Showing showing)
+// Out of line: the loader is known here.
+THlavni::StartUp::StartUp() = default;
+THlavni::StartUp::StartUp(StartUp&&) noexcept = default;
+THlavni::StartUp::~StartUp() = default;
+
+THlavni::THlavni(QWidget* parent, plat::Clock& clock, StartUp start)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), clock_(clock), treeChangeDelay_(clock.MakeTimer("tree")) {
     treeChangeDelay_->SetSingleShot(true);
     treeChangeDelay_->SetInterval(kTreeChangeDelay);
@@ -43,14 +48,22 @@ THlavni::THlavni(QWidget* parent, plat::Clock& clock, Showing showing)
         const QSize screenSize = screen ? screen->size() : QSize(800, 600);
         const auto place = browser::MainWindowPlacement(screenSize.width(), screenSize.height());
         setGeometry(place.left, place.top, place.width, place.height);
-        if (showing == Showing::WhileBuilding) show();
+        if (start.showWhileBuilding) show();
+        if (!start.picture.isEmpty()) {
+            // A photo takes longer to decode than the window to build. The view lies within the
+            // window, so a decode that covers the window covers the view too (one for the whole
+            // screen, set going before the window, serves). It is shown once the window is.
+            givenFile_ = start.picture;
+            pictureLoader_ = start.loader ? std::move(start.loader) : std::make_unique<pictures::PictureLoader>();
+            pictureLoader_->Preload({{givenFile_, browser::DevicePixelSize(size(), devicePixelRatioF())}});
+        }
 
         BuildControls();
         // The sizing frame goes around the controls, on top of them.
         frame_ = new browser::TWindowFrame(this, [this] { return !isMaximized() && !isMinimized(); });
         frame_->setObjectName(QStringLiteral("frame"));
         loadedPicture_ = plat::Bitmap();
-        if (showing == Showing::WhileBuilding) {
+        if (start.showWhileBuilding) {
             // Controls made after their window showed are shown one by one (theirs go with them).
             for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                 if (!control->testAttribute(Qt::WA_WState_ExplicitShowHide)) control->show();
@@ -70,11 +83,15 @@ THlavni::THlavni(QWidget* parent, plat::Clock& clock, Showing showing)
 
         SetProgramFolder(plat::ProgramFolder());
         FillCatalogue();
-        if (showing == Showing::WhileBuilding) {
+        if (start.showWhileBuilding) {
             // Its resizes came before the controls: they are laid out and placed now, so that
             // the first album's picture is decoded ahead for the view's real size.
             layout()->activate();
             PlaceChrome();
+        }
+        if (pictureLoader_) {
+            ListenToLoader();
+            pictureLoader_->SetFramer(ViewFramer());
         }
         // Node 1 is the first demonstration album; its report arrives 500 ms after the loop runs.
         if (nodes_.size() > 1) {

@@ -45,14 +45,22 @@ class TWindowFrame;
 
 class THlavni : public QWidget, public game::PuzzleHost {
 public:
-    // When the window shows: once it is built (by the caller), or while it is built. Shown
-    // first, the window is mapped and placed by the window manager while the controls are
-    // made, and its first paint follows construction without waiting for that.
-    enum class Showing { AfterBuilding, WhileBuilding };
+    // How the program starts its window; tests build one plainly and show it themselves.
+    struct StartUp {
+        StartUp();
+        StartUp(StartUp&&) noexcept;
+        ~StartUp();
+        // Shown first, the window is mapped and placed by the window manager while its
+        // controls are made, and its first paint follows construction without waiting for that.
+        bool showWhileBuilding = false;
+        // A picture file the caller opens once the window is built (OpenOwnPictures at start),
+        // decoded meanwhile; by `loader` when the caller has set it going already.
+        QByteArray picture;
+        std::unique_ptr<pictures::PictureLoader> loader;
+    };
     // The tree's change delay and the game's timers run on `clock`; tests step one of their own.
     // Every control bears its name as its object name.
-    explicit THlavni(QWidget* parent = nullptr, plat::Clock& clock = plat::DesktopClock(),
-                     Showing showing = Showing::AfterBuilding);
+    explicit THlavni(QWidget* parent = nullptr, plat::Clock& clock = plat::DesktopClock(), StartUp start = {});
     ~THlavni() override;
 
     // Chrome: dragging the window by its panels and picture, button looks, commands.
@@ -169,6 +177,7 @@ private:
     void RequestGivenPicture(const QByteArray& file);
     // The loader, making frames for the view as it now is.
     pictures::PictureLoader& Loader();
+    void ListenToLoader();
     std::function<QSize(QSize)> ViewFramer() const;
     // The tree reports its node after a delay: the picture that report shows is decoded meanwhile.
     void PrefetchNodePicture(const QTreeWidgetItem* node);

@@ -124,21 +124,23 @@ void THlavni::ShowLoadedPicture(const QImage& frame) {
     plat::E2eReport("label %s", qPrintable(poradi->text()));
 }
 
+// Its reports are heard once the window is built: a picture decoded while it is being built is
+// reported again when asked for.
+void THlavni::ListenToLoader() {
+    connect(pictureLoader_.get(), &pictures::PictureLoader::Shown, this, &THlavni::OnOwnPictureShown,
+            Qt::UniqueConnection);
+}
+
 pictures::PictureLoader& THlavni::Loader() {
-    if (!pictureLoader_) {
-        pictureLoader_ = std::make_unique<pictures::PictureLoader>();
-        connect(pictureLoader_.get(), &pictures::PictureLoader::Shown, this,
-                [this](const pictures::PictureRequest& request, const pictures::DecodedPicture& picture) {
-                    OnOwnPictureShown(request, picture);
-                });
-    }
+    if (!pictureLoader_) pictureLoader_ = std::make_unique<pictures::PictureLoader>();
+    if (frame_) ListenToLoader();
     pictureLoader_->SetFramer(ViewFramer());
     return *pictureLoader_;
 }
 
 // The frame a picture gets where the view now fits it: the laid-out size in device pixels.
 std::function<QSize(QSize)> THlavni::ViewFramer() const {
-    if (view_.ActualSize) return {};
+    if (view_.ActualSize || !ScrollBox1) return {};  // no view yet: the window is being built
     browser::ViewMeasures measures = ScrollBox1->Measures();
     measures.scrollX = measures.scrollY = 0;
     const qreal ratio = devicePixelRatioF();
@@ -149,7 +151,9 @@ std::function<QSize(QSize)> THlavni::ViewFramer() const {
 }
 
 void THlavni::PrefetchNodePicture(const QTreeWidgetItem* node) {
-    if (!node || OwnNodeIndex(node) >= 0) return;  // a folder of one's own is listed first
+    // Not while a picture named at start is on its way, nor for a folder of one's own (which is
+    // listed first).
+    if (!node || !givenFile_.isEmpty() || OwnNodeIndex(node) >= 0) return;
     browser::BrowserState next;
     next.ChooseNode(*source_, node->text(0));
     if (next.Selected() >= 0) Loader().Preload({{next.FileAt(next.Selected()), QSize()}});

@@ -6,6 +6,7 @@
 
 #include "Okno1.h"
 #include "pictures/OwnCatalogue.h"
+#include "pictures/PictureLoader.h"
 #include "platform_desktop/Activation.h"
 #include "platform_core/PictureFormats.h"
 #include "platform_desktop/Application.h"
@@ -15,6 +16,7 @@
 #include "platform_core/Random.h"
 #include "platform_desktop/SingleInstance.h"
 #include "platform_desktop/Translations.h"
+#include "platform_desktop/XScreen.h"
 
 namespace browser {
 
@@ -26,6 +28,14 @@ constexpr char kTitle[] = "Prohlizec";
 QByteArray WorkingFolder() {
     QByteArray folder(4096, '\0');
     return ::getcwd(folder.data(), size_t(folder.size())) ? QByteArray(folder.constData()) : QByteArrayLiteral("/");
+}
+
+// The picture shown first of those given: the first path when it names no folder (a folder's
+// is found by listing it).
+QByteArray FirstPicture(const std::vector<QByteArray>& paths) {
+    if (paths.empty()) return {};
+    const std::vector<pictures::GivenPath> first = pictures::Classify({paths.front()}, WorkingFolder());
+    return first.empty() || first[0].folder ? QByteArray() : first[0].path;
 }
 
 }  // namespace
@@ -79,6 +89,18 @@ int RunProgram(int& argc, char** argv) {
     }
 
     plat::FontWarmUp fonts;  // read while the application object connects to the display
+    // A photo named first takes longer to decode than the program to start: a JPEG's decode is
+    // set going now, for the whole screen, which the window lies within (other formats need Qt's
+    // plugins, which are not to be touched while the application object is being made; and Qt
+    // has not yet taken its own options out of argv: an argument that could be one waits).
+    THlavni::StartUp start;
+    start.showWhileBuilding = true;
+    const QByteArray early = argc > 1 && argv[1][0] != '-' ? FirstPicture({QByteArray(argv[1])}) : QByteArray();
+    if (!early.isEmpty() && pictures::IsJpegFile(early))
+        if (const std::optional<QSize> screen = plat::XScreenSize()) {
+            start.loader = std::make_unique<pictures::PictureLoader>();
+            start.loader->Show({early, *screen});
+        }
     plat::SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
     plat::UseDesktopServices();
     plat::RegisterProgramFormats();
@@ -101,9 +123,11 @@ int RunProgram(int& argc, char** argv) {
     // The paths as the file system spells them: a name need not be valid UTF-8, and Qt has taken
     // its own options out of argv by now.
     const std::vector<QByteArray> paths = GivenPaths(argc, argv);
+    start.picture = FirstPicture(paths);
+    if (start.picture != early) start.loader.reset();
     fonts.Join();
-    return RunMainWindow([&paths] {
-        auto window = std::make_unique<THlavni>(nullptr, plat::DesktopClock(), THlavni::Showing::WhileBuilding);
+    return RunMainWindow([&paths, &start] {
+        auto window = std::make_unique<THlavni>(nullptr, plat::DesktopClock(), std::move(start));
         if (!paths.empty()) window->OpenOwnPictures(paths, WorkingFolder(), true);
         return window;
     });

@@ -190,6 +190,14 @@ DecodedPicture DecodeFile(const PictureRequest& request, const std::atomic<bool>
 
 }  // namespace
 
+bool IsJpegFile(const QByteArray& path) {
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) return false;
+    const bool jpeg = StartsAsJpeg(fd);
+    ::close(fd);
+    return jpeg;
+}
+
 DecodedPicture DecodePicture(const PictureRequest& request, const std::atomic<bool>* cancel) {
     try {
         return DecodeFile(request, cancel);

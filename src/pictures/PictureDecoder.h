@@ -49,6 +49,11 @@ int ScaleEighthsToCover(QSize fullSize, QSize box);
 // Whether `picture` is good for `box` too: decoded in full, or covering what the box shows.
 bool Covers(const DecodedPicture& picture, QSize box);
 
+// A regular file whose content begins as a JPEG's does (looked at without blocking; false for
+// anything else). Such a file is decoded by the program's own decoder alone, without Qt's image
+// plugins, so also before the application object exists.
+bool IsJpegFile(const QByteArray& path);
+
 // `cancel` (may be null) is read while a JPEG decodes; once true, the decode ends Cancelled.
 DecodedPicture DecodePicture(const PictureRequest& request, const std::atomic<bool>* cancel = nullptr);
 

@@ -51,9 +51,17 @@ void PictureLoader::SetWanted(const PictureRequest& shown) {
 }
 
 bool PictureLoader::InHand(const PictureRequest& request) const {
-    const auto same = [&](const Job& j) { return j.request == request; };
+    const auto same = [&](const Job& j) { return Serves(j.request, request); };
     return (current_ && !current_->cancel->load() && same(*current_)) || (pendingShow_ && same(*pendingShow_)) ||
            std::any_of(pendingPreloads_.begin(), pendingPreloads_.end(), same);
+}
+
+// A decode for `under way` covers what `wanted` shows: the same file, for a box at least as big
+// in both directions (or in full).
+bool PictureLoader::Serves(const PictureRequest& underWay, const PictureRequest& wanted) {
+    if (underWay.path != wanted.path) return false;
+    const QSize a = underWay.box, b = wanted.box;
+    return a.isEmpty() || (!b.isEmpty() && a.width() >= b.width() && a.height() >= b.height());
 }
 
 void PictureLoader::Show(const PictureRequest& request) {
@@ -65,7 +73,7 @@ void PictureLoader::Show(const PictureRequest& request) {
         std::lock_guard lock(mutex_);
         pendingShow_.reset();
         std::erase_if(pendingPreloads_, [&](const Job& j) { return j.request == request; });
-        if (current_ && current_->request == request) {
+        if (current_ && Serves(current_->request, request)) {
             current_->show = true;  // already under way: its result is the one to show
         } else if (current_ && (current_->show || !cached)) {
             // A picture shown before is no longer wanted; a preload must not hold the shown one
@@ -73,7 +81,7 @@ void PictureLoader::Show(const PictureRequest& request) {
             current_->cancel->store(true);
             if (!current_->show && cache_.Wanted(current_->request.path)) pendingPreloads_.push_front(Job{current_->request});
         }
-        if (!cached && !(current_ && current_->request == request)) {
+        if (!cached && !(current_ && Serves(current_->request, request))) {
             pendingShow_ = Job{request};
             pendingShow_->show = true;
         }
@@ -192,11 +200,16 @@ void PictureLoader::Run() {
         }
         const PictureRequest request = current_->request;
         const std::shared_ptr<std::atomic<bool>> cancel = current_->cancel;
-        const Framer framer = framer_;
         lock.unlock();
         const FileStamp stamp = StampOf(request.path);
         DecodedPicture picture = decoder_(request, cancel.get());
-        if (!cancel->load()) picture.frame = FrameFor(picture, framer);
+        if (!cancel->load()) {
+            // For the view as it is now: it may have changed while the picture was decoded.
+            lock.lock();
+            const Framer framer = framer_;
+            lock.unlock();
+            picture.frame = FrameFor(picture, framer);
+        }
         lock.lock();
         current_.reset();
         const bool cancelled = cancel->load() || picture.error == DecodeError::Cancelled;

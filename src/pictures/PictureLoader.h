@@ -38,14 +38,16 @@ public:
     ~PictureLoader() override;  // abandons what is under way and waits for the worker
 
     // Wants `request` shown. Shown follows once: before Show returns when the cache has it,
-    // otherwise when it is decoded (or has failed).
+    // otherwise when it is decoded (or has failed). A decode of the same file under way for a
+    // box at least as big is the one shown.
     void Show(const PictureRequest& request);
     // Show and Preload in one: what is kept is chosen with the new neighbours already, so that
     // a step to the next picture keeps the one it leaves (now the previous) instead of dropping
     // and decoding it again.
     void Show(const PictureRequest& request, const std::vector<PictureRequest>& neighbours);
     // Wants these decoded ahead, most useful first (the next, then the previous picture);
-    // replaces the earlier wish. Nothing is reported; a later Show finds them in the cache.
+    // replaces the earlier wish. Nothing is reported; a later Show finds them in the cache. A
+    // picture being decoded for a box at least as big is not decoded again.
     void Preload(const std::vector<PictureRequest>& neighbours);
     // For a caller that shows the picture at once: `request` from the cache, or else decoded on
     // the calling thread while the worker is left idle (nothing competes with it). Once the
@@ -90,7 +92,9 @@ private:
     const DecodedPicture* FindFresh(const PictureRequest& request) const;
     void Keep(const QByteArray& path, const DecodedPicture& picture, const FileStamp& stamp);
     void SetWanted(const PictureRequest& shown);
-    // Queues a decode of `request` unless one of it is queued or under way; under the lock.
+    static bool Serves(const PictureRequest& underWay, const PictureRequest& wanted);
+    // Whether a decode of `request`, or of its file for a box at least as big, is queued or under
+    // way; under the lock.
     bool InHand(const PictureRequest& request) const;
 
     const Decoder decoder_;

@@ -348,3 +348,26 @@ TEST(PictureLoader, TheWorkerMakesTheFrameAPictureIsShownAt) {
         }
     }
 }
+
+// A decode under way for a box at least as big serves a smaller one (the window's, then the
+// view's): the file is not decoded again. One for a smaller box does not.
+TEST(PictureLoader, ADecodeForABiggerBoxServesASmallerOne) {
+    GatedDecoder decoder;
+    PictureLoader loader(decoder.Decoder());
+    QSignalSpy shown(&loader, &PictureLoader::Shown);
+    const PictureRequest screen{"a", {300, 200}}, window{"a", {200, 150}}, wider{"a", {400, 100}};
+    loader.Show(screen);
+    ASSERT_TRUE(decoder.WaitStarted(1));
+    loader.Preload({window});
+    loader.Show(window);
+    decoder.Release("a");
+    ASSERT_TRUE(WaitFor([&] { return shown.count() == 1; }));
+    EXPECT_EQ(shown[0][0].value<PictureRequest>(), window);
+    EXPECT_EQ(decoder.Started().size(), 1u);
+
+    loader.Show({"c", screen.box});
+    ASSERT_TRUE(decoder.WaitStarted(2));
+    loader.Show({"c", wider.box});  // not served by the decode for 300x200: that one goes
+    ASSERT_TRUE(decoder.WaitStarted(3));
+    EXPECT_EQ(decoder.Started(), std::vector<QByteArray>({"a", "c", "c"}));
+}
