@@ -77,9 +77,17 @@ void THlavni::FMouseMove(int x, int y) {
 
 void THlavni::FMouseUp() { view_.Dragging = false; }
 
-void THlavni::ResetButtonImages() { DrawButtons(buttons_.Reset(isMaximized())); }
+void THlavni::ResetButtonImages() {
+    DrawButtons(buttons_.Reset(isMaximized()));
+    skinsAhead_.Drop();
+}
 
-void THlavni::ImMouseMove(browser::TImageButton* sender) { DrawButtons(buttons_.Hover(sender->Id(), isMaximized())); }
+void THlavni::ImMouseMove(browser::TImageButton* sender) {
+    DrawButtons(buttons_.Hover(sender->Id(), isMaximized()));
+    // The pointer on the puzzle button: the game's pictures are decoded meanwhile, so that its
+    // click opens the game without decoding them (let go of once it moves elsewhere).
+    if (sender->Id() == browser::TitleButton::puzzle) skinsAhead_.Start(programFolder_);
+}
 
 void THlavni::ImMouseDown(browser::TImageButton* sender) { DrawButtons(buttons_.Press(sender->Id())); }
 
@@ -137,7 +145,7 @@ void THlavni::Label1Click() { plat::ShellService::Get().OpenUrl(QString::fromLat
 void THlavni::ObrazkyDblClick() { ShowPromotionalScreen(); }
 
 void THlavni::PuzzleCommand() {
-    if (!game::PuzzleStart(*this)) return;  // refused: the browser stays as it was
+    if (!game::PuzzleStart(*this, skinsAhead_.Take())) return;  // refused: the browser stays as it was
     AfterPuzzle();
 }
 

@@ -33,11 +33,6 @@ void ReportLoose() {
     plat::E2eReport("loose %d", loose);
 }
 
-QString InFolder(const QString& folder, const QString& name) {
-    if (folder.isEmpty() || folder.endsWith('/')) return folder + name;
-    return folder + '/' + name;
-}
-
 // The screen the game covers: the owner's, else the primary one.
 QRect ScreenGeometry(QWidget* owner) {
     QScreen* screen = owner ? owner->screen() : nullptr;
@@ -47,7 +42,8 @@ QRect ScreenGeometry(QWidget* owner) {
 
 }  // namespace
 
-TFormPuzzle::TFormPuzzle(game::PuzzleHost& host, QWidget* owner)
+TFormPuzzle::TFormPuzzle(game::PuzzleHost& host, QWidget* owner, bool showWhileBuilding,
+                         std::optional<game::GameSkins> skins)
     : QDialog(owner, Qt::Window | Qt::FramelessWindowHint), host_(host) {
     // Timing starts as the opening state: clock at zero and stopped, no preview offered.
     auto& cursors = plat::CursorService::Get();
@@ -59,6 +55,7 @@ TFormPuzzle::TFormPuzzle(game::PuzzleHost& host, QWidget* owner)
     const QString picturePath = PicturePath(shared::kPromoFile);
     JPG = host_.DecodedPicture(picturePath);
     if (JPG.IsEmpty()) JPG = plat::LoadPictureFile(picturePath);
+    if (!skins) skins = game::GameSkins::Load(host_.ProgramFolder());
     // The board's storage and the picture at its size on the board are made ready on another
     // core while the window is put together, so that the build below touches no fresh memory
     // and scales nothing. Joined before the build, also on a throw.
@@ -78,19 +75,23 @@ TFormPuzzle::TFormPuzzle(game::PuzzleHost& host, QWidget* owner)
     offsetX_ = offset.x;
     offsetY_ = offset.y;
     setGeometry(screen);
+    if (showWhileBuilding) {
+        setWindowModality(Qt::ApplicationModal);  // before it shows: modal as exec() makes it
+        setWindowState(Qt::WindowFullScreen);
+        show();
+    }
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
     setAutoFillBackground(true);
 
-    const QString folder = host_.ProgramFolder();
     PracObr = new TPracObr(this);
     PracObr->setObjectName(QStringLiteral("PracObr"));
     PracObr->resize(game::kLayoutWidth, game::kLayoutHeight);
     {
         // The board draws into an 800x600 surface whatever size the backdrop file has; a
         // backdrop of that size becomes the surface itself rather than being copied into one.
-        plat::Bitmap backdrop = plat::LoadPictureFile(InFolder(folder, QLatin1String(shared::kBackdropFile)));
+        plat::Bitmap& backdrop = skins->backdrop;
         if (backdrop.Width() == game::kLayoutWidth && backdrop.Height() == game::kLayoutHeight) {
             PracObr->Picture() = std::move(backdrop);
         } else {
@@ -99,7 +100,7 @@ TFormPuzzle::TFormPuzzle(game::PuzzleHost& host, QWidget* owner)
                                     plat::RasterOp::SrcCopy);
         }
     }
-    BuildMenu();
+    BuildMenu(*skins);
     BuildClock();
     // Components, bottom to top: the options image lies above the clock.
     volby->raise();
@@ -120,18 +121,22 @@ TFormPuzzle::TFormPuzzle(game::PuzzleHost& host, QWidget* owner)
     storage.join();
     CreateBoard(JPG);
     OnCreate();
+    if (showWhileBuilding) {
+        // Controls made after their window showed are shown one by one (the menu's lit images
+        // stay hidden until the pointer comes).
+        for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!control->testAttribute(Qt::WA_WState_ExplicitShowHide)) control->show();
+    }
 }
 
 TFormPuzzle::~TFormPuzzle() {
     if (FormPuzzle == this) FormPuzzle = nullptr;
 }
 
-void TFormPuzzle::BuildMenu() {
-    const QString folder = host_.ProgramFolder();
+void TFormPuzzle::BuildMenu(const game::GameSkins& skins) {
     for (size_t i = 0; i < menu_.size(); ++i) {
         const shared::MenuItem& item = shared::kMenuItems[i];
-        const plat::Bitmap picture = plat::LoadPictureFile(InFolder(folder, QLatin1String(item.file)));
-        auto* image = new TMenuImage(this, QPixmap::fromImage(picture.Image()), offsetX_ + item.box.x,
+        auto* image = new TMenuImage(this, QPixmap::fromImage(skins.menu[i].Image()), offsetX_ + item.box.x,
                                      offsetY_ + item.box.y);
         image->setObjectName(QLatin1String(item.control));
         image->OnClick = [this, image] { ButOnClick(image); };
@@ -168,10 +173,10 @@ void TFormPuzzle::BuildClock() {
 
 QString TFormPuzzle::PicturePath(const char* whenListEmpty) const {
     const int count = host_.PictureCount();
-    if (count == 0) return InFolder(host_.ProgramFolder(), QString::fromLatin1(whenListEmpty));
+    if (count == 0) return game::InFolder(host_.ProgramFolder(), QString::fromLatin1(whenListEmpty));
     int selected = host_.SelectedPicture();
     if (selected < 0 || selected >= count) selected = 0;
-    return InFolder(host_.AlbumFolder(), host_.PictureText(selected));
+    return game::InFolder(host_.AlbumFolder(), host_.PictureText(selected));
 }
 
 void TFormPuzzle::CreateBoard(const plat::Bitmap& picture) {

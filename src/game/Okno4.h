@@ -5,7 +5,9 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
+#include "game/GameSkins.h"
 #include "game_core/GameClock.h"
 #include "game_core/GameGeometry.h"
 #include "platform_core/Bitmap.h"
@@ -29,7 +31,12 @@ class TFormPuzzle : public QDialog {
 public:
     // Decodes the picture, the backdrop and the menu images and builds the board; a file
     // that fails throws plat::Error and no window results. Opens with the picture assembled.
-    TFormPuzzle(game::PuzzleHost& host, QWidget* owner);
+    // Shown while it is built (`showWhileBuilding`), the window is mapped and made full screen
+    // by the window manager meanwhile, and its first paint follows construction without waiting
+    // for that; otherwise the caller shows it. `skins`: decoded ahead, else decoded here (before
+    // the window shows, so that a file that fails leaves no window).
+    TFormPuzzle(game::PuzzleHost& host, QWidget* owner, bool showWhileBuilding = false,
+                std::optional<game::GameSkins> skins = std::nullopt);
     ~TFormPuzzle() override;
 
     static constexpr int BoardLeft = shared::kBoard.x;
@@ -65,7 +72,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void BuildMenu();
+    void BuildMenu(const game::GameSkins& skins);
     void BuildClock();
     QString PicturePath(const char* whenListEmpty) const;
     void CreateBoard(const plat::Bitmap& picture);

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 
+#include <optional>
+
+#include "game/GameSkins.h"
 #include "game_core/StartCheck.h"
 
 namespace game {
@@ -16,6 +19,7 @@ bool PuzzleStartAllowed(int screenWidth, const QString& programFolder);
 // A skin or picture that fails to decode throws plat::Error out of here; the cursor is then
 // back to the default and no window was shown. Returns whether the game window was shown
 // (false after a refusal, which leaves the browser as it was).
-bool PuzzleStart(PuzzleHost& host);
+// `skins`: the game's pictures when they were decoded ahead.
+bool PuzzleStart(PuzzleHost& host, std::optional<GameSkins> skins = std::nullopt);
 
 }  // namespace game

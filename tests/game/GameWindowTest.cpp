@@ -522,6 +522,31 @@ TEST_F(GameWindow, StartShowsTheGameModallyUntilItEnds) {
     EXPECT_EQ(TPiece::First(), nullptr);
 }
 
+// The browser has the game's pictures decoded while the pointer rests on its puzzle button: the
+// game opens with them as with the files. They are taken once; a file that fails gives none,
+// and the game then decodes the files itself and says what failed.
+TEST_F(GameWindow, SkinsDecodedAheadOpenTheSameGame) {
+    game::SkinsAhead ahead;
+    ahead.Start(host.ProgramFolder());
+    std::optional<game::GameSkins> skins = ahead.Take();
+    ASSERT_TRUE(skins);
+    EXPECT_FALSE(ahead.Take());
+    const auto looks = [](TFormPuzzle& form) {
+        std::vector<QImage> parts{form.grab(QRect(form.OffsetX(), form.OffsetY(), 150, 12)).toImage()};
+        for (const char* name : {"novy", "zamichej", "ukaz", "konec", "volby"})
+            parts.push_back(Control<TMenuImage>(form, name)->grab().toImage());
+        return parts;
+    };
+    const auto decodedHere = Open();
+    const auto decodedAhead = std::make_unique<TFormPuzzle>(host, nullptr, false, std::move(skins));
+    EXPECT_EQ(looks(*decodedAhead), looks(*decodedHere));
+
+    QFile::remove(folder.File("data/np800.jpm"));
+    ahead.Start(host.ProgramFolder());
+    EXPECT_THROW(game::PuzzleStart(host, ahead.Take()), plat::Error);
+    EXPECT_EQ(FormPuzzle, nullptr);
+}
+
 TEST_F(GameWindow, StartWithABrokenSkinThrowsAndRestoresTheCursor) {
     QFile::remove(folder.File("data/np800.jpm"));
     EXPECT_THROW(game::PuzzleStart(host), plat::Error);
