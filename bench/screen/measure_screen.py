@@ -411,6 +411,46 @@ def puzzle_open(viewer, board, name="E2E_PuzzleOpen/prohlizec"):
     end(pid)
 
 
+class FullScreenFloor:
+    """The least a Qt program does to answer a click with a full-screen window showing the
+    picture on the game's board (bench/startup/fullscreen_floor.cpp): a window manager maps and
+    fills the screen, and the picture is scaled and painted. The viewer's puzzle opening does
+    that and builds its board besides."""
+
+    def __init__(self, picture, board_rect):
+        self.prog = Program("floor", [os.path.join(TOOLS, "bench_fullscreen_floor"), picture])
+        self.rect = board_rect
+        self.ref = None
+        try:
+            self.ref = self.open(learn=True)
+        except RuntimeError as e:
+            problems.append(f"floor: {e}")
+
+    def open(self, learn=False):
+        pid, ms, rest = watch(["--spawn", "--strip", "--painted", "--", *self.prog.argv], env=env_for(self.prog))
+        try:
+            if ms is None:
+                raise RuntimeError(f"its window did not show {rest}")
+            time.sleep(1.0)
+            x, y, w, h = window_of(pid)
+            click = f"{x + w // 2},{y + h // 2}"
+            rect = ",".join(map(str, self.rect))
+            if learn:
+                before = capture("floor", self.rect, "floor-before")
+                watch(["--click", click, "--rect", rect, "--painted", "--stable", "300", "--timeout", "20000"])
+                ref = settled("floor", self.rect, "floor-board")
+                if same(ref, before, 0.4):
+                    raise RuntimeError("its board's patch looks like its launcher")
+                return ref
+            _, ms, rest = watch(["--click", click, "--rect", rect, "--match", self.ref, "--timeout", "10000"])
+            if ms is None:
+                log(f"floor: the board did not show {rest}")
+            return ms
+        finally:
+            end(pid)
+            reap_strays()
+
+
 class Palapeli:
     """The peer's open of an already generated 48-piece puzzle of our own first picture: it
     builds the puzzle from a description in its collection folder on its first start; each
@@ -536,6 +576,7 @@ def main():
         board = None
         problems.append(str(e))
     palapeli = Palapeli(jpm01, peer_env)
+    floor = FullScreenFloor(jpm01, board[1]) if board else None
 
     for r in range(ROUNDS):
         log(f"round {r + 1}/{ROUNDS}")
@@ -549,6 +590,8 @@ def main():
             puzzle_open(viewer, board)
         if palapeli.ref:
             record("E2E_PuzzleOpen/palapeli", palapeli.open())
+        if floor and floor.ref:
+            record("E2E_PuzzleOpen/floor", floor.open())
     write()
 
 

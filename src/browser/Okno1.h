@@ -241,7 +241,7 @@ private:
     bool ownListed_ = false;      // the list holds pictures of one's own
     // Decodes the neighbours of the shown picture ahead, so that stepping to one is a paint.
     std::unique_ptr<pictures::PictureLoader> pictureLoader_;
-    game::SkinsAhead skinsAhead_;  // the game's pictures, decoded while the puzzle button is lit
+    game::GameAhead gameAhead_;  // what opening the game takes, done while the puzzle button is lit
     plat::Bitmap texture_;        // 128x128 paper texture; released on close
     plat::Bitmap shiftedTile_;    // scratch of the texture's size for the tiler
 

@@ -79,14 +79,16 @@ void THlavni::FMouseUp() { view_.Dragging = false; }
 
 void THlavni::ResetButtonImages() {
     DrawButtons(buttons_.Reset(isMaximized()));
-    skinsAhead_.Drop();
+    gameAhead_.Drop();
 }
 
 void THlavni::ImMouseMove(browser::TImageButton* sender) {
     DrawButtons(buttons_.Hover(sender->Id(), isMaximized()));
-    // The pointer on the puzzle button: the game's pictures are decoded meanwhile, so that its
-    // click opens the game without decoding them (let go of once it moves elsewhere).
-    if (sender->Id() == browser::TitleButton::puzzle) skinsAhead_.Start(programFolder_);
+    // The pointer on the puzzle button: the game's pictures are decoded meanwhile, and the album
+    // picture it would play is scaled to the board, so that its click opens the game without
+    // doing either (let go of once the pointer moves elsewhere).
+    if (sender->Id() == browser::TitleButton::puzzle)
+        gameAhead_.Start(programFolder_, ownListed_ ? plat::Bitmap() : DecodedPicture(state_.SelectedPath()));
 }
 
 void THlavni::ImMouseDown(browser::TImageButton* sender) { DrawButtons(buttons_.Press(sender->Id())); }
@@ -145,7 +147,7 @@ void THlavni::Label1Click() { plat::ShellService::Get().OpenUrl(QString::fromLat
 void THlavni::ObrazkyDblClick() { ShowPromotionalScreen(); }
 
 void THlavni::PuzzleCommand() {
-    if (!game::PuzzleStart(*this, skinsAhead_.Take())) return;  // refused: the browser stays as it was
+    if (!game::PuzzleStart(*this, gameAhead_.Take())) return;  // refused: the browser stays as it was
     AfterPuzzle();
 }
 

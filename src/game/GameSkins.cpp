@@ -2,6 +2,8 @@
 
 #include "platform_core/Errors.h"
 #include "platform_core/PictureFormats.h"
+#include "game/Okno4.h"
+#include "puzzle/Puzzle.h"
 
 namespace game {
 
@@ -18,16 +20,19 @@ GameSkins GameSkins::Load(const QString& programFolder) {
     return skins;
 }
 
-SkinsAhead::~SkinsAhead() {
+GameAhead::~GameAhead() {
     if (decoding_.valid()) decoding_.wait();
 }
 
-void SkinsAhead::Start(const QString& programFolder) {
-    if (decoding_.valid() && folder_ == programFolder) return;
+void GameAhead::Start(const QString& programFolder, const plat::Bitmap& picture) {
+    const qint64 key = picture.Image().cacheKey();
+    if (decoding_.valid() && folder_ == programFolder && picture_ == key) return;
     if (decoding_.valid()) decoding_.wait();
     folder_ = programFolder;
-    decoding_ = std::async(std::launch::async, [programFolder]() -> std::optional<GameSkins> {
+    picture_ = key;
+    decoding_ = std::async(std::launch::async, [programFolder, picture]() -> std::optional<GameSkins> {
         try {
+            if (!picture.IsEmpty()) TPuzzle::PreparePicture(picture, TFormPuzzle::BoardWidth, TFormPuzzle::BoardHeight);
             return GameSkins::Load(programFolder);
         } catch (const plat::Error&) {
             return std::nullopt;
@@ -37,12 +42,12 @@ void SkinsAhead::Start(const QString& programFolder) {
     });
 }
 
-std::optional<GameSkins> SkinsAhead::Take() {
+std::optional<GameSkins> GameAhead::Take() {
     if (!decoding_.valid()) return std::nullopt;
     return decoding_.get();
 }
 
-void SkinsAhead::Drop() {
+void GameAhead::Drop() {
     if (decoding_.valid() && decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
         decoding_ = {};
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The game window's pictures from the program folder: its 800x600 backdrop and the menu's lit
-// images. Decoding them is most of the work of opening the game, so the browser has them
-// decoded on another core while the pointer rests on its puzzle button (SkinsAhead); the
-// click then finds them ready.
+// images. Decoding them, and scaling the picture to play to the board, are most of the work of
+// opening the game, so the browser has both done on another core while the pointer rests on
+// its puzzle button (GameAhead); the click then finds them ready.
 #include <QString>
 #include <array>
 #include <future>
@@ -24,14 +24,16 @@ struct GameSkins {
     static GameSkins Load(const QString& programFolder);
 };
 
-class SkinsAhead {
+class GameAhead {
 public:
-    SkinsAhead() = default;
-    SkinsAhead(const SkinsAhead&) = delete;
-    SkinsAhead& operator=(const SkinsAhead&) = delete;
-    ~SkinsAhead();
-    // Decodes the skins of `programFolder` on another core, unless that is under way or done.
-    void Start(const QString& programFolder);
+    GameAhead() = default;
+    GameAhead(const GameAhead&) = delete;
+    GameAhead& operator=(const GameAhead&) = delete;
+    ~GameAhead();
+    // Decodes the skins of `programFolder` on another core, and scales `picture` (when not
+    // empty) to the board for the next game to take (TPuzzle::PreparePicture), unless that is
+    // under way or done. Only while no game is open.
+    void Start(const QString& programFolder, const plat::Bitmap& picture = {});
     // The skins decoded ahead (waiting for a decode under way), and none kept any more. Nothing
     // when none was started or a file failed: the game then decodes them itself and says what
     // failed.
@@ -41,6 +43,7 @@ public:
 
 private:
     QString folder_;
+    qint64 picture_ = 0;  // cacheKey() of the picture scaled
     std::future<std::optional<GameSkins>> decoding_;
 };
 

@@ -121,9 +121,12 @@ void TPuzzle::PrepareStorage(int boardWidth, int boardHeight, int pictureWidth, 
 
 void TPuzzle::PreparePicture(const Bitmap& picture, int boardWidth, int boardHeight) {
     PreparedPicture& prepared = Prepared();
+    const ScaledSize size = ScalePictureToBoard(picture.Width(), picture.Height(), boardWidth, boardHeight);
+    if (!picture.IsEmpty() && !prepared.scaled.IsEmpty() && prepared.sourceKey == picture.Image().cacheKey() &&
+        prepared.size == size)
+        return;  // made ready already
     prepared = {};
     if (picture.IsEmpty() || boardWidth <= 0 || boardHeight <= 0) return;
-    const ScaledSize size = ScalePictureToBoard(picture.Width(), picture.Height(), boardWidth, boardHeight);
     prepared.scaled = ScalePicture(picture, size);
     prepared.size = size;
     prepared.sourceKey = picture.Image().cacheKey();

@@ -526,7 +526,7 @@ TEST_F(GameWindow, StartShowsTheGameModallyUntilItEnds) {
 // game opens with them as with the files. They are taken once; a file that fails gives none,
 // and the game then decodes the files itself and says what failed.
 TEST_F(GameWindow, SkinsDecodedAheadOpenTheSameGame) {
-    game::SkinsAhead ahead;
+    game::GameAhead ahead;
     ahead.Start(host.ProgramFolder());
     std::optional<game::GameSkins> skins = ahead.Take();
     ASSERT_TRUE(skins);
