@@ -217,6 +217,31 @@ def make_album():
     return os.path.join(prog, "prohlizec"), album, sizes
 
 
+def make_tiny_album():
+    """The viewer again, its first album of nine 8x8 pictures: what it holds at rest when its
+    pictures take next to nothing."""
+    prog = os.path.join(WORK, "prohlizec-tiny")
+    os.makedirs(os.path.join(prog, "Blondyny"))
+    tiny = os.path.join(WORK, "tiny.jpg")
+    subprocess.run(["convert", "-size", "8x8", "xc:rgb(120,90,60)", "-quality", "92", tiny], check=True)
+    for i in range(1, 10):
+        shutil.copy(tiny, os.path.join(prog, "Blondyny", f"Blondyna{i:02d}.jpm"))
+    shutil.copy(os.path.join(BIN, "prohlizec"), prog)
+    for name in ("data", "Brunety"):
+        os.symlink(os.path.join(BIN, name), os.path.join(prog, name))
+    return os.path.join(prog, "prohlizec")
+
+
+def memory_without_pictures(prog):
+    """Resident memory of the viewer on the tiny album two seconds after its first picture."""
+    pid, ms, _ = watch(["--spawn", "--strip", "--painted", "--", *prog.argv], env=env_for(prog))
+    if ms is not None:
+        time.sleep(0.5 + 2.0)  # the tree's delay, then the same rest as the others
+        count(f"E2E_Memory/{prog.name}", "rss_mb", rss_mb(pid))
+    end(pid)
+    reap_strays()
+
+
 def peers_home():
     """The peers' settings, in a home of their own kept from round to round."""
     home = os.path.join(WORK, "home")
@@ -548,6 +573,7 @@ def main():
 
     # The tree has the keyboard at start; Enter on an album hands it to the picture list.
     viewer = Program("prohlizec", [viewer_exe], "Down", prepare=("Return",))
+    tiny = Program("prohlizec-tiny", [make_tiny_album()])
     minimal = Program("minimal", [os.path.join(TOOLS, "bench_minimal_viewer"), jpm01])
     peers = []
     if shutil.which("qimgv"):
@@ -582,6 +608,7 @@ def main():
         log(f"round {r + 1}/{ROUNDS}")
         start_measures(minimal)
         start_measures(viewer)
+        memory_without_pictures(tiny)
         for peer in peers:
             start_measures(peer)
         for prog in [viewer, *peers]:
