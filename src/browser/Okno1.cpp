@@ -122,10 +122,19 @@ void THlavni::SetProgramFolder(const QString& folder) {
     source_ = std::make_unique<browser::AlbumTableSource>(folder);
 }
 
-void THlavni::BuildControls() {
+namespace {
+// The desktop's sans font at the window's 11 pixels.
+QFont WindowFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPixelSize(11);
-    setFont(font);
+    return font;
+}
+}  // namespace
+
+std::vector<QFont> THlavni::Fonts() { return {WindowFont(), browser::PictureListFont(WindowFont())}; }
+
+void THlavni::BuildControls() {
+    setFont(WindowFont());
     setMinimumWidth(kMinWidth);
 
     auto* column = new QVBoxLayout(this);

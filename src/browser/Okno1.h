@@ -2,6 +2,7 @@
 // The main window: catalogue tree, picture list, picture view, status panel. Its controls and
 // state are its own; the rules it follows live in browser_core, and it forwards to them.
 #include <QByteArray>
+#include <QFont>
 #include <QSize>
 #include <QWidget>
 #include <functional>
@@ -84,6 +85,9 @@ public:
     // shows it as it would the first album; later it is shown at once. Relative paths are taken
     // from `workingDir` (empty: the root).
     void OpenOwnPictures(const std::vector<QByteArray>& paths, const QByteArray& workingDir, bool atStart);
+
+    // The fonts the window draws with: its own, and the picture list's names.
+    static std::vector<QFont> Fonts();
 
     // The catalogue nodes by absolute index (depth-first order).
     const std::vector<QTreeWidgetItem*>& Nodes() const { return nodes_; }

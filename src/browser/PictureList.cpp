@@ -25,15 +25,18 @@ QImage TransparentIcon(const QImage& icon) {
     return out;
 }
 
+QFont PictureListFont(QFont listFont) {
+    listFont.setPixelSize(8);
+    return listFont;
+}
+
 void DrawPictureItem(QPainter& p, const QRect& r, const QString& text, bool selected,
                      const QColor& highlight, const QImage& icon) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(r, selected ? highlight : kInfoBk);
     if (!icon.isNull()) p.drawImage(r.left() + 1, r.top() + 1, icon);
-    QFont font = p.font();
-    font.setPixelSize(8);
-    p.setFont(font);
+    p.setFont(PictureListFont(p.font()));
     p.setPen(selected ? Qt::white : Qt::black);
     // Top-left of the text at (left + 24, top + 2).
     p.drawText(QRect(r.left() + 24, r.top() + 2, std::max(0, r.width() - 24), r.height() - 2),

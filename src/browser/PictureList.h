@@ -29,6 +29,8 @@ private:
 // delegate and kept free of the view so it can be checked pixel by pixel.
 void DrawPictureItem(QPainter& painter, const QRect& rect, const QString& text, bool selected,
                      const QColor& highlight, const QImage& icon);
+// The font of the item names: the list's own at 8 pixels.
+QFont PictureListFont(QFont listFont);
 // ICO_JPM with its bottom-left pixel's colour keyed out.
 QImage TransparentIcon(const QImage& icon);
 

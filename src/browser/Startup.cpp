@@ -15,7 +15,6 @@
 #include "platform_core/Errors.h"
 #include "platform_core/Random.h"
 #include "platform_desktop/SingleInstance.h"
-#include "platform_desktop/Translations.h"
 #include "platform_desktop/XScreen.h"
 
 namespace browser {
@@ -105,14 +104,14 @@ int RunProgram(int& argc, char** argv) {
     plat::UseDesktopServices();
     plat::RegisterProgramFormats();
     plat::Application app(argc, argv);
+    fonts.Join();
+    const std::jthread windowFonts = plat::LoadFontsAhead(THlavni::Fonts());
     // The title of every window that has none of its own. Never an application display name:
     // Qt would append that to every window title, and a box titled "Chyba" must read "Chyba".
     QCoreApplication::setApplicationName(QString::fromLatin1(kTitle));
     // The desktop entry, so the desktop shows its name and icon for our windows.
     QGuiApplication::setDesktopFileName(QStringLiteral("prohlizec"));
     QGuiApplication::setWindowIcon(QIcon(plat::ReadResourcePixmap(QStringLiteral(":/images/prohlizec.png"))));
-    // The standard buttons of the message boxes in the user's language.
-    plat::InstallQtTranslations();
     // Only now, with the application object made, can a later copy find this one.
     guard.Listen([](const plat::RestoreRequest& request) {
         if (!Hlavni) return;
@@ -125,7 +124,6 @@ int RunProgram(int& argc, char** argv) {
     const std::vector<QByteArray> paths = GivenPaths(argc, argv);
     start.picture = FirstPicture(paths);
     if (start.picture != early) start.loader.reset();
-    fonts.Join();
     return RunMainWindow([&paths, &start] {
         auto window = std::make_unique<THlavni>(nullptr, plat::DesktopClock(), std::move(start));
         if (!paths.empty()) window->OpenOwnPictures(paths, WorkingFolder(), true);

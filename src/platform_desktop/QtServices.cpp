@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform_desktop/Translations.h"
 #include "platform_core/PictureFormats.h"
 #include "platform_desktop/DesktopServices.h"
 #include "platform_desktop/PulseSoundPlayer.h"
@@ -126,6 +127,10 @@ public:
             std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
             return yesNo ? MessageAnswer::No : MessageAnswer::Ok;
         }
+        // Qt's texts of the standard buttons in the user's language, loaded with the first box:
+        // the program's start need not wait for them.
+        static const bool translated = InstallQtTranslations();
+        (void)translated;
         QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, caption,
                         text, yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
                         OwnerWindow());
