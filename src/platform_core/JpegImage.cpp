@@ -346,10 +346,6 @@ Bitmap DecodeJpegFile(const QByteArray& name, const JpegLimits& limits, const Jp
     if (st.st_size > limits.MaxFileBytes()) {
         throw ImageError(QStringLiteral("Soubor je na obrázek příliš velký: %1").arg(path).toStdString());
     }
-    // Read ahead at once: a photo not in the page cache would otherwise come off the disk one
-    // chunk at a time behind the decode. (Up to what a large photo takes, not a huge junk file.)
-    constexpr off_t kReadAhead = 64 << 20;
-    ::posix_fadvise(file.fd, 0, std::min<off_t>(st.st_size, kReadAhead), POSIX_FADV_WILLNEED);
 
     auto source = std::make_unique<FileSource>();
     source->fd = file.fd;
