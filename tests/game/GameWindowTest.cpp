@@ -537,9 +537,9 @@ TEST_F(GameWindow, SkinsDecodedAheadOpenTheSameGame) {
             parts.push_back(Control<TMenuImage>(form, name)->grab().toImage());
         return parts;
     };
-    const auto decodedHere = Open();
-    const auto decodedAhead = std::make_unique<TFormPuzzle>(host, nullptr, false, std::move(skins));
-    EXPECT_EQ(looks(*decodedAhead), looks(*decodedHere));
+    // One board at a time: each game goes before the next opens.
+    const auto decodedHere = looks(*Open());
+    EXPECT_EQ(looks(*std::make_unique<TFormPuzzle>(host, nullptr, false, std::move(skins))), decodedHere);
 
     QFile::remove(folder.File("data/np800.jpm"));
     ahead.Start(host.ProgramFolder());
