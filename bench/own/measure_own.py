@@ -68,16 +68,22 @@ def evict(path):
         os.close(fd)
 
 
+# One start of a photo varies by a fifth from the next here (the decode alone does); the
+# median of two a round is steadier than of one.
+FIRST_STARTS_PER_ROUND = 2
+
+
 def first_picture(prog, photo):
-    """A cold start (the photo not cached) and a warm one right after it."""
-    for kind in ("Cold/", ""):
-        if kind:
-            evict(photo)
-        pid, ms, sharp = screen.start_showing(prog)
-        record(f"E2E_Own/FirstPicture/{kind}{prog.name}", ms)
-        record(f"E2E_Own/FirstPicture/{kind}Sharp/{prog.name}", sharp)
-        end(pid)
-        screen.reap_strays()
+    """Cold starts (the photo not cached), each with a warm one right after it."""
+    for _ in range(FIRST_STARTS_PER_ROUND):
+        for kind in ("Cold/", ""):
+            if kind:
+                evict(photo)
+            pid, ms, sharp = screen.start_showing(prog)
+            record(f"E2E_Own/FirstPicture/{kind}{prog.name}", ms)
+            record(f"E2E_Own/FirstPicture/{kind}Sharp/{prog.name}", sharp)
+            end(pid)
+            screen.reap_strays()
 
 
 def walk(prog, photos):
