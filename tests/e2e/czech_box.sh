@@ -4,6 +4,7 @@
 # With PROHLIZEC_E2E=1 the viewer prints each box's title and button texts as it shows them;
 # the box itself is saved as $E2E_OUT/czech_box.png.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 
 # A copy of the program whose first picture is missing, so the box comes at start.
 copy=$(mktemp -d /tmp/prohlizec-czech.XXXXXX)
@@ -13,8 +14,7 @@ cleanup() {
   rm -rf "$copy"
 }
 trap cleanup EXIT
-bin_dir=$(dirname "$PROHLIZEC_BIN")
-cp -r "$PROHLIZEC_BIN" "$bin_dir/Blondyny" "$bin_dir/Brunety" "$bin_dir/data" "$copy/"
+copy_program "$copy"
 rm "$copy/Blondyny/Blondyna01.jpm"
 
 log=$E2E_OUT/czech_box.log

@@ -2,6 +2,7 @@
 # Files that are no pictures in place of album pictures: a sparse 40 GB file, a pipe and a link
 # to /dev/zero. Each gives the "Chyba" box promptly and the viewer goes on to the next picture.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 
 # A copy of the program whose second album has the hostile files (it reads its albums from the
 # folder of its executable).
@@ -12,8 +13,7 @@ cleanup() {
   rm -rf "$copy"
 }
 trap cleanup EXIT
-bin_dir=$(dirname "$PROHLIZEC_BIN")
-cp -r "$PROHLIZEC_BIN" "$bin_dir/Blondyny" "$bin_dir/Brunety" "$bin_dir/data" "$copy/"
+copy_program "$copy"
 rm "$copy"/Blondyny/Blondyna0{2,3,4}.jpm
 truncate -s 40G "$copy/Blondyny/Blondyna02.jpm"
 mkfifo "$copy/Blondyny/Blondyna03.jpm"

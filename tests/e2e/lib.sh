@@ -72,3 +72,11 @@ drag_slowly() {
   xdotool mouseup 1
 }
 export -f drag_slowly
+
+# Copies the program with its albums and data into the folder $1: a copy whose album files a test
+# may change (the program reads its albums from the folder of its executable).
+copy_program() {
+  local bin_dir
+  bin_dir=$(dirname "$PROHLIZEC_BIN")
+  cp -r "$PROHLIZEC_BIN" "$bin_dir/Blondyny" "$bin_dir/Brunety" "$bin_dir/data" "$1/"
+}
