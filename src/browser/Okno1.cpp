@@ -21,6 +21,7 @@
 #include "platform_core/Errors.h"
 #include "platform_core/PictureFormats.h"
 #include "platform_core/ProgramFolder.h"
+#include "platform_desktop/EarlyShow.h"
 #include "pictures/FolderLister.h"
 #include "pictures/OwnCatalogue.h"
 #include "pictures/PictureLoader.h"
@@ -63,11 +64,7 @@ THlavni::THlavni(QWidget* parent, plat::Clock& clock, StartUp start)
         frame_ = new browser::TWindowFrame(this, [this] { return !isMaximized() && !isMinimized(); });
         frame_->setObjectName(QStringLiteral("frame"));
         loadedPicture_ = plat::Bitmap();
-        if (start.showWhileBuilding) {
-            // Controls made after their window showed are shown one by one (theirs go with them).
-            for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (!control->testAttribute(Qt::WA_WState_ExplicitShowHide)) control->show();
-        }
+        if (start.showWhileBuilding) plat::ShowControlsMadeSinceShown(*this);
         Splitter2->setSizes({place.treeHeight, std::max(1, place.height - place.treeHeight)});
 
         // Key presses of every window pass through AppMessage first.

@@ -87,7 +87,8 @@ int RunProgram(int& argc, char** argv) {
         return 0;
     }
 
-    plat::FontWarmUp fonts;  // read while the application object connects to the display
+    // Read while the application object connects to the display.
+    std::jthread fontConfiguration = plat::ReadFontConfigurationAhead();
     // A photo named first takes longer to decode than the program to start: a JPEG's decode is
     // set going now, for the whole screen, which the window lies within (other formats need Qt's
     // plugins, which are not to be touched while the application object is being made; and Qt
@@ -104,7 +105,7 @@ int RunProgram(int& argc, char** argv) {
     plat::UseDesktopServices();
     plat::RegisterProgramFormats();
     plat::Application app(argc, argv);
-    fonts.Join();
+    fontConfiguration.join();
     const std::jthread windowFonts = plat::LoadFontsAhead(THlavni::Fonts());
     // The title of every window that has none of its own. Never an application display name:
     // Qt would append that to every window title, and a box titled "Chyba" must read "Chyba".

@@ -16,6 +16,7 @@
 #include "platform_core/Geometry.h"
 #include "platform_core/PictureFormats.h"
 #include "platform_core/Services.h"
+#include "platform_desktop/EarlyShow.h"
 #include "puzzle/Puzzle.h"
 #include "shared/PromoLinks.h"
 
@@ -121,12 +122,8 @@ TFormPuzzle::TFormPuzzle(game::PuzzleHost& host, QWidget* owner, bool showWhileB
     storage.join();
     CreateBoard(JPG);
     OnCreate();
-    if (showWhileBuilding) {
-        // Controls made after their window showed are shown one by one (the menu's lit images
-        // stay hidden until the pointer comes).
-        for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!control->testAttribute(Qt::WA_WState_ExplicitShowHide)) control->show();
-    }
+    // The menu's lit images, hidden on purpose, stay hidden until the pointer comes.
+    if (showWhileBuilding) plat::ShowControlsMadeSinceShown(*this);
 }
 
 TFormPuzzle::~TFormPuzzle() {

@@ -7,17 +7,15 @@ namespace plat {
 
 // Qt reads the same configuration later: fontconfig keeps it for the process once loaded, and
 // its initialisation is safe from any thread.
-FontWarmUp::FontWarmUp() : thread_([] { FcInit(); }) {}
+std::jthread ReadFontConfigurationAhead() {
+    return std::jthread([] { FcInit(); });
+}
 
 std::jthread LoadFontsAhead(std::vector<QFont> fonts) {
     return std::jthread([fonts = std::move(fonts)] {
         // Measuring a font matches it against the desktop's fonts and loads the one chosen.
         for (const QFont& font : fonts) (void)QFontMetrics(font).height();
     });
-}
-
-void FontWarmUp::Join() {
-    if (thread_.joinable()) thread_.join();
 }
 
 }  // namespace plat

@@ -11,21 +11,12 @@
 
 namespace plat {
 
+// Reads the desktop's font configuration on another core; join the thread before the first
+// font is used.
+std::jthread ReadFontConfigurationAhead();
+
 // Matches and loads `fonts` on another core; joined when the thread returned goes (before the
 // application object does).
 std::jthread LoadFontsAhead(std::vector<QFont> fonts);
-
-class FontWarmUp {
-public:
-    FontWarmUp();
-    ~FontWarmUp() { Join(); }
-    FontWarmUp(const FontWarmUp&) = delete;
-    FontWarmUp& operator=(const FontWarmUp&) = delete;
-    // Waits until the configuration is read; before the first font is used.
-    void Join();
-
-private:
-    std::thread thread_;
-};
 
 }  // namespace plat
