@@ -8,6 +8,7 @@
 #include "PlatformFakes.h"
 #include "game_core/GameClock.h"
 #include "game_core/GameGeometry.h"
+#include "game_core/PuzzleChoice.h"
 #include "game_core/RandomPick.h"
 #include "game_core/StartCheck.h"
 #include "platform_core/Geometry.h"
@@ -152,6 +153,69 @@ TEST(GameGeometry, GridFromPictureProportions) {
         EXPECT_EQ(PuzzleGrid(c.w, c.h, 8), (Grid{c.columns, c.rows})) << c.w << "x" << c.h;
     }
     EXPECT_EQ(PuzzleGrid(1024, 768, 40), (Grid{30, 30}));
+}
+
+// Every size offered, on pictures of each proportion: the size along the longer side, the
+// other side in proportion (truncated, never below 1), up to 30 x 30.
+TEST(PuzzleChoice, GridForEveryChoiceAndProportion) {
+    static_assert(std::size(kGridSizes) == 9);
+    struct Case {
+        int w, h;
+        Grid grids[9];  // for 4, 6, 8, 10, 12, 16, 20, 25, 30
+    } cases[] = {
+        {1024, 768, {{4, 3}, {6, 4}, {8, 6}, {10, 7}, {12, 9}, {16, 12}, {20, 15}, {25, 18}, {30, 22}}},
+        {768, 1024, {{3, 4}, {4, 6}, {6, 8}, {7, 10}, {9, 12}, {12, 16}, {15, 20}, {18, 25}, {22, 30}}},
+        {800, 800, {{4, 4}, {6, 6}, {8, 8}, {10, 10}, {12, 12}, {16, 16}, {20, 20}, {25, 25}, {30, 30}}},
+        {1000, 999, {{4, 3}, {6, 5}, {8, 7}, {10, 9}, {12, 11}, {16, 15}, {20, 19}, {25, 24}, {30, 29}}},
+        {1600, 400, {{4, 1}, {6, 1}, {8, 2}, {10, 2}, {12, 3}, {16, 4}, {20, 5}, {25, 6}, {30, 7}}},
+        {200, 3000, {{1, 4}, {1, 6}, {1, 8}, {1, 10}, {1, 12}, {1, 16}, {1, 20}, {1, 25}, {2, 30}}},
+    };
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < std::size(kGridSizes); ++i) {
+            const PuzzleChoice choice{kGridSizes[i], 1, false};
+            EXPECT_EQ(ChosenGrid(choice, c.w, c.h), c.grids[i]) << c.w << "x" << c.h << " at " << kGridSizes[i];
+        }
+    }
+    EXPECT_EQ(PuzzleChoice{}, (PuzzleChoice{8, 1, false})) << "opened without a choice: the browser's settings";
+}
+
+TEST(PuzzleChoice, MenuNamesWhatEachEntryGivesThisPicture) {
+    const ChoiceMenu menu = MakeChoiceMenu(PuzzleChoice{}, 1024, 768);
+    EXPECT_EQ(menu.piecesTitle, "Počet dílků");
+    EXPECT_EQ(menu.styleTitle, "Tvar dílků");
+    ASSERT_EQ(menu.pieces.size(), 9u);
+    EXPECT_EQ(menu.pieces[0].text, "12 dílků (4 × 3)");
+    EXPECT_EQ(menu.pieces[2].text, "48 dílků (8 × 6)");
+    EXPECT_EQ(menu.pieces[8].text, "660 dílků (30 × 22)");
+    EXPECT_EQ(MakeChoiceMenu(PuzzleChoice{}, 800, 800).pieces[8].text, "900 dílků (30 × 30)");
+    EXPECT_EQ(MakeChoiceMenu(PuzzleChoice{}, 1600, 200).pieces[0].text, "4 dílky (4 × 1)");
+    for (size_t i = 0; i < menu.pieces.size(); ++i) EXPECT_EQ(menu.pieces[i].checked, i == 2) << i;
+    ASSERT_EQ(menu.styles.size(), 3u);
+    EXPECT_EQ(menu.styles[0].text, "Klasické");
+    EXPECT_EQ(menu.styles[1].text, "Vlnité");
+    EXPECT_EQ(menu.styles[2].text, "Rovné");
+    EXPECT_TRUE(menu.styles[0].checked);
+    EXPECT_FALSE(menu.styles[1].checked || menu.styles[2].checked);
+    EXPECT_EQ(menu.join.text, "Spojovat dílky");
+    EXPECT_FALSE(menu.join.checked);
+
+    // Each entry changes its own part of the choice and keeps the rest.
+    const PuzzleChoice current{16, 0, true};
+    const ChoiceMenu chosen = MakeChoiceMenu(current, 1024, 768);
+    EXPECT_EQ(chosen.pieces[8].picks, (PuzzleChoice{30, 0, true}));
+    EXPECT_TRUE(chosen.pieces[5].checked);
+    EXPECT_EQ(chosen.styles[2].picks, (PuzzleChoice{16, 2, true}));
+    EXPECT_TRUE(chosen.styles[1].checked);
+    EXPECT_TRUE(chosen.join.checked);
+    EXPECT_EQ(chosen.join.picks, (PuzzleChoice{16, 0, false}));
+}
+
+TEST(PuzzleChoice, CzechPieceCounts) {
+    struct Case {
+        int count;
+        const char* text;
+    } cases[] = {{1, "1 dílek"}, {2, "2 dílky"}, {4, "4 dílky"}, {5, "5 dílků"}, {22, "22 dílků"}, {900, "900 dílků"}};
+    for (const Case& c : cases) EXPECT_EQ(PieceCountText(c.count), c.text);
 }
 
 TEST(PuzzleStartCheck, Decisions) {
