@@ -1,7 +1,6 @@
 #include "pictures/FolderLister.h"
 
 #include <QFile>
-#include <QImageReader>
 #include <QLocale>
 #include <QMetaObject>
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "pictures/Formats.h"
 #include "pictures/NaturalOrder.h"
 
 namespace pictures {
@@ -22,26 +22,15 @@ struct DirCloser {
     void operator()(DIR* d) const { ::closedir(d); }
 };
 
-// Whether the regular file `name` in `dir` starts as a picture some decoder reads.
+// Whether the regular file `name` in `dir` holds a picture in a format we read.
 bool LooksLikePicture(int dir, const QByteArray& name) {
     const int fd = ::openat(dir, name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // swapped since it was looked at
-        ::close(fd);
-        return false;
-    }
-    unsigned char soi[2] = {};
-    if (::pread(fd, soi, sizeof soi, 0) == 2 && soi[0] == 0xFF && soi[1] == 0xD8) {
-        ::close(fd);
-        return true;  // JPEG: the program's own decoder takes it
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return !QImageReader::imageFormat(&file).isEmpty();
+    // fstat: it may have been swapped since it was looked at
+    const bool picture = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && SniffPicture(fd).IsPicture();
+    ::close(fd);
+    return picture;
 }
 
 QString Decimal(int n) { return QLocale(QLocale::Czech).toString(n); }

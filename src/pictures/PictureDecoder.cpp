@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "pictures/ExifOrientation.h"
+#include "pictures/Formats.h"
 #include "platform_core/Errors.h"
 #include "platform_core/JpegImage.h"
 
@@ -61,14 +62,6 @@ int OpenRegularFile(const QByteArray& path) {
     return fd;
 }
 
-bool StartsAsJpeg(int fd) {
-    unsigned char soi[2] = {};
-    ssize_t n;
-    do n = ::pread(fd, soi, sizeof soi, 0);
-    while (n < 0 && errno == EINTR);
-    return n == 2 && soi[0] == 0xFF && soi[1] == 0xD8;
-}
-
 DecodedPicture DecodeJpeg(const PictureRequest& request, const std::atomic<bool>* cancel) {
     int orientation = 1;
     QSize fullSize;
@@ -97,20 +90,22 @@ DecodedPicture DecodeJpeg(const PictureRequest& request, const std::atomic<bool>
     }
 }
 
-// Any format an installed Qt image plugin recognises in the content.
-DecodedPicture DecodeWithQt(int fd, const PictureRequest& request) {
+DecodedPicture NotAPicture(const QByteArray& path) {
+    return Failed(DecodeError::NotAPicture, QStringLiteral("Soubor není obrázek ve známém formátu: %1").arg(Shown(path)));
+}
+
+// A format read through Qt's plugin of that name (see Formats.h), and no other.
+DecodedPicture DecodeWithQt(int fd, const PictureRequest& request, const char* format) {
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return Unreadable(request.path);
     }
-    QImageReader reader(&file);
+    QImageReader reader(&file, format);
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
     reader.setAllocationLimit(kAllocationLimitMb);
-    if (!reader.canRead()) {
-        return Failed(DecodeError::NotAPicture,
-                      QStringLiteral("Soubor není obrázek ve známém formátu: %1").arg(Shown(request.path)));
-    }
+    if (!reader.canRead()) return NotAPicture(request.path);
     const QSize stored = reader.size();
     if (stored.isValid() && BeyondLimits(stored)) return TooLarge(stored);
     const bool swaps = reader.transformation() & QImageIOHandler::TransformationRotate90;
@@ -181,7 +176,12 @@ DecodedPicture DecodeFile(const PictureRequest& request, const std::atomic<bool>
         }
         return Unreadable(request.path);
     }
-    if (!StartsAsJpeg(fd)) return DecodeWithQt(fd, request);
+    const SniffedPicture sniffed = SniffPicture(fd);
+    if (!sniffed.IsPicture()) {
+        ::close(fd);
+        return NotAPicture(request.path);
+    }
+    if (!sniffed.IsJpeg()) return DecodeWithQt(fd, request, sniffed.format->qtName);
     // The JPEG decoder opens the file itself, checking it again; a file replaced in between
     // fails there as any damaged one does.
     ::close(fd);
@@ -193,9 +193,12 @@ DecodedPicture DecodeFile(const PictureRequest& request, const std::atomic<bool>
 bool IsJpegFile(const QByteArray& path) {
     const int fd = OpenRegularFile(path);
     if (fd < 0) return false;
-    const bool jpeg = StartsAsJpeg(fd);
-    ::close(fd);
-    return jpeg;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return JpegHeaderSize(file).isValid();
 }
 
 DecodedPicture DecodePicture(const PictureRequest& request, const std::atomic<bool>* cancel) {

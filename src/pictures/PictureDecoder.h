@@ -1,7 +1,7 @@
 #pragma once
 // Decoding one picture file for showing it at a given size: JPEG through the program's own
-// decoder (at the smallest DCT scale that still covers the shown size), every other format Qt's
-// image plugins read through QImageReader. The format is told by the content, never by the name.
+// decoder (at the smallest DCT scale that still covers the shown size), the other formats of
+// Formats.h through Qt's plugin of each. The format is told by the content, never by the name.
 // Errors are values; nothing throws.
 #include <QByteArray>
 #include <QImage>
@@ -49,7 +49,7 @@ int ScaleEighthsToCover(QSize fullSize, QSize box);
 // Whether `picture` is good for `box` too: decoded in full, or covering what the box shows.
 bool Covers(const DecodedPicture& picture, QSize box);
 
-// A regular file whose content begins as a JPEG's does (looked at without blocking; false for
+// A regular file whose content begins with a JPEG's whole header (looked at without blocking; false for
 // anything else). Such a file is decoded by the program's own decoder alone, without Qt's image
 // plugins, so also before the application object exists.
 bool IsJpegFile(const QByteArray& path);

@@ -182,10 +182,13 @@ TEST(PictureDecoder, BadFilesFailWithAReason) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     WriteFile(dir.filePath("empty.jpg"), {});
     WriteFile(dir.filePath("notes.jpg"), "just some text, no picture\n");
-    WriteFile(dir.filePath("broken.jpg"), QByteArray("\xFF\xD8\xFF\xE0\x00\x10garbage", 14));
-    // A BMP header claiming 40000×40000 pixels and nothing after it.
+    // A whole header, then no tables and no scan.
+    const QByteArray jpeg = Encoded(Quadrants(32, 32), "JPEG");
+    const qsizetype frame = jpeg.indexOf("\xFF\xC0");
+    WriteFile(dir.filePath("broken.jpg"), jpeg.left(frame + 19) + "garbage");
+    // A BMP header claiming 16000×16000 pixels (256 megapixels) and nothing after it.
     const auto u32 = LittleU32;
-    WriteFile(dir.filePath("huge.bmp"), "BM" + u32(54) + u32(0) + u32(54) + u32(40) + u32(40000) + u32(40000) +
+    WriteFile(dir.filePath("huge.bmp"), "BM" + u32(54) + u32(0) + u32(54) + u32(40) + u32(16000) + u32(16000) +
                                             QByteArray("\x01\x00\x18\x00", 4) + u32(0) + u32(0) + u32(2835) +
                                             u32(2835) + u32(0) + u32(0));
     QDir(dir.path()).mkdir("folder.jpg");

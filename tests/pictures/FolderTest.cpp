@@ -41,6 +41,14 @@ protected:
         WriteBytes(folder + "/photo", png);  // no extension: the content says it is a picture
         WriteBytes(folder + "/fake.jpg", "plain text\n");
         WriteBytes(folder + "/notes.txt", "plain text\n");
+        // Taken for pictures by their first bytes: BMP, PBM, PPM, and SVG (gzip, XML).
+        WriteBytes(folder + "/BMW-notes.txt", "BMW notes: oil change at 30000 km\n");
+        WriteBytes(folder + "/P1-agenda.txt", "P1 agenda: budget, plans\n");
+        WriteBytes(folder + "/P6-notes.txt", "P6-notes\n1. call the office\n");
+        WriteBytes(folder + "/notes.xml", "<?xml version=\"1.0\"?>\n<notes><note>hi</note></notes>\n");
+        const QByteArray gzip = QByteArray::fromHex("1f8b0800000000000203cb48cdc9c9e7020020303a3606000000");
+        WriteBytes(folder + "/archive.tar.gz", gzip);
+        WriteBytes(folder + "/log.gz", gzip);
         ASSERT_EQ(::mkfifo((folder + "/pipe.jpg").constData(), 0600), 0);  // opening it would hang
         ASSERT_EQ(::mkdir((folder + "/sub.jpg").constData(), 0700), 0);
         ASSERT_EQ(::symlink("IMG_2.jpg", (folder + "/link.jpg").constData()), 0);
