@@ -3,6 +3,7 @@
 # flags (no tests), checked by lintian (no errors), installed with dpkg -i, /usr/bin/prohlizec
 # started on a virtual X server until it shows its first picture, exactly as the build tree's
 # copy shows it, then removed and purged, leaving none of its files behind.
+# Every MIME type the installed desktop entry lists opens in the installed program (formats.sh).
 # Usage: deb.sh SOURCE_DIR WORK_DIR
 # Installing needs root or password-less sudo (else the test is skipped). The package is never
 # left installed, also when the test fails, and an installation the test did not make is never
@@ -49,6 +50,10 @@ rm -f "$build"/prohlizec_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/prohlizec_*.deb)
 echo "package: $(basename "$deb"), $(dpkg-deb -f "$deb" Depends)"
+# The image plugins the desktop entry's types need are recommended; Qt's SVG plugin is not.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ $recommends == *qt6-image-formats-plugins* ]] || { echo "FAIL: qt6-image-formats-plugins is not recommended: $recommends" >&2; exit 1; }
+[[ "$(dpkg-deb -f "$deb" Depends) $recommends" != *svg* ]] || { echo "FAIL: the package asks for Qt's SVG plugin" >&2; exit 1; }
 
 # lintian: errors fail the test; warnings and notes are listed.
 rc=0
@@ -65,6 +70,10 @@ desktop-file-validate /usr/share/applications/prohlizec.desktop
 grep -q '^image/jpeg=.*prohlizec\.desktop' /usr/share/applications/mimeinfo.cache ||
   { echo "FAIL: the installed desktop entry is not offered for JPEG pictures" >&2; exit 1; }
 appstreamcli validate --no-net /usr/share/metainfo/*.metainfo.xml >/dev/null
+# Every type it is offered for, it opens; SVG it is not offered for.
+! grep -q '^image/svg+xml=.*prohlizec\.desktop' /usr/share/applications/mimeinfo.cache ||
+  { echo "FAIL: the installed desktop entry is offered for SVG pictures" >&2; exit 1; }
+E2E_OUT=$work/out bash "$src/tests/e2e/xvfb-run.sh" /usr/bin "$src/tests/package/formats.sh"
 
 # The installed copy and the build tree's copy of the same program show the same first picture.
 out=$work/out
