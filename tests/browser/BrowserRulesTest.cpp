@@ -161,3 +161,77 @@ TEST(KeyPolicy, KeysByFocus) {
     EXPECT_EQ(PlanTreeEnter(true, false), TreeEnter::Expand);
     EXPECT_EQ(PlanTreeEnter(true, true), TreeEnter::CollapseAll);
 }
+
+TEST(KeyPolicy, TheBrowsersOwnKeysByFocusAndModifiers) {
+    using F = KeyFocus;
+    using C = BrowserCommand;
+    const Qt::KeyboardModifiers none, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier,
+                                keypad = Qt::KeypadModifier;
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        F focus;
+        bool scrollsAcross;
+        C command;
+    } cases[] = {
+        // Stepping: everywhere in the browser but the tree.
+        {Qt::Key_Right, none, F::PictureList, false, C::Next},
+        {Qt::Key_Space, none, F::PictureList, false, C::Next},
+        {Qt::Key_Left, none, F::PictureList, false, C::Previous},
+        {Qt::Key_Right, none, F::View, false, C::Next},
+        {Qt::Key_Left, none, F::Other, false, C::Previous},
+        {Qt::Key_Right, keypad, F::Other, false, C::Next},
+        {Qt::Key_Right, none, F::Tree, false, C::None},
+        {Qt::Key_Space, none, F::Tree, false, C::None},
+        // A view whose picture is wider than it scrolls with the arrows; Space still steps.
+        {Qt::Key_Right, none, F::View, true, C::None},
+        {Qt::Key_Left, none, F::View, true, C::None},
+        {Qt::Key_Space, none, F::View, true, C::Next},
+        {Qt::Key_Right, none, F::PictureList, true, C::Next},
+        // Home and End: the list's own there, ours in the view.
+        {Qt::Key_Home, none, F::PictureList, false, C::None},
+        {Qt::Key_End, none, F::PictureList, false, C::None},
+        {Qt::Key_Home, none, F::View, true, C::First},
+        {Qt::Key_End, none, F::View, false, C::Last},
+        {Qt::Key_Home, none, F::Tree, false, C::None},
+        // The list's other keys stay its own; Escape is nothing new.
+        {Qt::Key_Down, none, F::PictureList, false, C::None},
+        {Qt::Key_PageDown, none, F::PictureList, false, C::None},
+        {Qt::Key_Escape, none, F::View, false, C::None},
+        // A modifier makes another key.
+        {Qt::Key_Right, shift, F::PictureList, false, C::None},
+        {Qt::Key_Right, ctrl, F::PictureList, false, C::None},
+        {Qt::Key_Space, ctrl, F::View, false, C::None},
+        // Zoom and open: Ctrl, in any control of the browser, the tree too.
+        {Qt::Key_Plus, ctrl, F::Tree, false, C::ZoomIn},
+        {Qt::Key_Plus, ctrl | shift, F::View, false, C::ZoomIn},
+        {Qt::Key_Equal, ctrl, F::PictureList, false, C::ZoomIn},
+        {Qt::Key_Plus, ctrl | keypad, F::PictureList, false, C::ZoomIn},
+        {Qt::Key_Minus, ctrl | keypad, F::Other, false, C::ZoomOut},
+        {Qt::Key_0, ctrl, F::PictureList, false, C::ZoomFit},
+        {Qt::Key_1, ctrl, F::View, false, C::ZoomActual},
+        {Qt::Key_O, ctrl, F::Tree, false, C::Open},
+        {Qt::Key_Plus, none, F::View, false, C::None},
+        {Qt::Key_Minus, none, F::Tree, false, C::None},  // the tree's own collapse
+        {Qt::Key_O, ctrl | shift, F::View, false, C::None},
+        {Qt::Key_0, Qt::AltModifier, F::View, false, C::None},
+        // Another window (the game, a dialog) keeps every one of them.
+        {Qt::Key_Right, none, F::Elsewhere, false, C::None},
+        {Qt::Key_Space, none, F::Elsewhere, false, C::None},
+        {Qt::Key_Plus, ctrl, F::Elsewhere, false, C::None},
+        {Qt::Key_O, ctrl, F::Elsewhere, false, C::None},
+    };
+    for (const Case& c : cases) {
+        const KeyPlan p = PlanKey(c.key, c.focus, c.modifiers, c.scrollsAcross);
+        const std::string what = std::to_string(c.key) + "/" + std::to_string(int(c.modifiers)) + "/" +
+                                 std::to_string(int(c.focus)) + "/" + std::to_string(c.scrollsAcross);
+        EXPECT_EQ(p.command, c.command) << what;
+        EXPECT_EQ(p.handled, c.command != C::None) << what;
+        EXPECT_FALSE(p.showPromotional || p.focusTree || p.thenTreeEnter) << what;
+    }
+    // The original keys look at the key alone, in any window.
+    EXPECT_TRUE(PlanKey(Qt::Key_Backspace, F::PictureList, ctrl).focusTree);
+    EXPECT_TRUE(PlanKey(Qt::Key_F1, F::Elsewhere, ctrl).showPromotional);
+    EXPECT_TRUE(PlanKey(Qt::Key_Return, F::PictureList, shift).showPromotional);
+    EXPECT_EQ(PlanKey(Qt::Key_Return, F::PictureList, ctrl).command, C::None);
+}
