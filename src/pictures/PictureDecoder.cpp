@@ -12,17 +12,13 @@
 
 #include "pictures/ExifOrientation.h"
 #include "pictures/Formats.h"
+#include "pictures/PictureLimits.h"
 #include "platform_core/Errors.h"
 #include "platform_core/JpegImage.h"
 
 namespace pictures {
 
 namespace {
-
-// The program's limits hold for every format, not only for JPEG.
-constexpr plat::JpegLimits kLimits{};
-// Room for the largest picture within the limits at four bytes a pixel, in QImageReader's unit.
-constexpr int kAllocationLimitMb = int(kLimits.maxPixels * 4 / (1 << 20)) + 1;
 
 DecodedPicture Failed(DecodeError error, const QString& message) {
     DecodedPicture d;
@@ -40,11 +36,6 @@ DecodedPicture Unreadable(const QByteArray& path) {
 DecodedPicture TooLarge(QSize size) {
     return Failed(DecodeError::Damaged,
                   QStringLiteral("Obrázek je příliš velký (%1×%2)").arg(size.width()).arg(size.height()));
-}
-
-bool BeyondLimits(QSize size) {
-    return size.width() > kLimits.maxSide || size.height() > kLimits.maxSide ||
-           int64_t(size.width()) * size.height() > kLimits.maxPixels;
 }
 
 // Opens a regular file for reading, or gives -1. The type is checked before opening: opening a

@@ -4,17 +4,19 @@
 //   mkmedia icons DIR       the program icon in the sizes of a desktop icon theme
 //   mkmedia composite BIN RES OUT.png   a contact sheet of all of it
 //   mkmedia photos DIR COUNT   24-megapixel photos for the benchmarks (not part of the program)
+//   mkmedia animations DIR     moving pictures (GIF, PNG, WebP) for the tests and screenshots
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "Animations.h"
 #include "Media.h"
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);  // fonts and image writers need it
     const auto usage = [] {
-        std::fprintf(stderr, "usage: mkmedia files DIR | resources DIR | icons DIR | composite BIN RES OUT.png | photos DIR COUNT\n");
+        std::fprintf(stderr, "usage: mkmedia files DIR | resources DIR | icons DIR | composite BIN RES OUT.png | photos DIR COUNT | animations DIR\n");
         return 2;
     };
     if (argc < 3) return usage();
@@ -30,6 +32,8 @@ int main(int argc, char** argv) {
         ok = media::makeThemeIcons(dir);
     } else if (std::strcmp(argv[1], "photos") == 0 && argc == 4 && std::atoi(argv[3]) > 0) {
         ok = media::makePhotos(dir, std::atoi(argv[3]));
+    } else if (std::strcmp(argv[1], "animations") == 0) {
+        ok = media::makeAnimations(dir);
     } else if (std::strcmp(argv[1], "composite") == 0 && argc == 5) {
         ok = media::makeComposite(dir, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     } else {
