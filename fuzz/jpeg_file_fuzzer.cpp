@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ::close(fd);
 
     try {
-        fuzz::CheckBitmap(plat::DecodeJpegFile(QFile::decodeName(path), fuzz::kLimits));
+        fuzz::CheckBitmap(plat::DecodeJpegFile(path, fuzz::kLimits));
         if (tail & kTooBig) std::abort();  // must be refused unread
     } catch (const plat::ImageError& e) {
         fuzz::CheckRefusal(e);

@@ -65,7 +65,7 @@ void ShowInView(const plat::Bitmap& shown, browser::TImage& image, QImage& scree
 // The browser's steps for one switch; the first run of a process meets what nothing warmed yet.
 void BM_PictureSwitch(benchmark::State& state) {
     plat::RegisterPictureFormat(QStringLiteral("jpm"), QStringLiteral("JPM> Image"),
-                                [](const QString& path) { return plat::DecodeJpegFile(path); });
+                                [](const QString& path) { return plat::DecodeJpegFile(QFile::encodeName(path)); });
     const QString path = PicturePath();
     browser::TImage image;
     QImage screen(kView.outerWidth, kView.outerHeight, QImage::Format_RGB32);

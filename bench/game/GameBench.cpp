@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     SilentSounds sounds;
     plat::ScopedService<plat::SoundService> quiet(&sounds);
-    plat::RegisterPictureFormat("jpm", "JPEG", [](const QString& path) { return plat::DecodeJpegFile(path); });
+    plat::RegisterPictureFormat("jpm", "JPEG", [](const QString& path) { return plat::DecodeJpegFile(QFile::encodeName(path)); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

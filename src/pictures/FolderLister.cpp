@@ -2,17 +2,15 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QMetaObject>
 #include <algorithm>
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
-#include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
+#include <memory>
 
 #include "pictures/Formats.h"
 #include "pictures/NaturalOrder.h"
+#include "platform_core/PictureFile.h"
 
 namespace pictures {
 
@@ -22,15 +20,11 @@ struct DirCloser {
     void operator()(DIR* d) const { ::closedir(d); }
 };
 
-// Whether the regular file `name` in `dir` holds a picture in a format we read.
+// Whether the regular file `name` in `dir` holds a picture in a format we read. Other files are
+// not opened: a pipe or a device is skipped on its type alone.
 bool LooksLikePicture(int dir, const QByteArray& name) {
-    const int fd = ::openat(dir, name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    // fstat: it may have been swapped since it was looked at
-    const bool picture = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && SniffPicture(fd).IsPicture();
-    ::close(fd);
-    return picture;
+    const plat::RegularFile file = plat::RegularFile::OpenAt(dir, name);
+    return file.IsOpen() && SniffPicture(file.Descriptor()).IsPicture();
 }
 
 QString Decimal(int n) { return QLocale(QLocale::Czech).toString(n); }
@@ -75,8 +69,6 @@ FolderListing ListFolder(const QByteArray& folder, const ListLimits& limits, con
             listing.pictures.clear();
             return listing;
         }
-        struct stat st {};
-        if (::fstatat(dirFd, candidate.path.constData(), &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
         if (!LooksLikePicture(dirFd, candidate.path)) continue;
         if (int(listing.pictures.size()) == limits.maxPictures) {
             listing.complete = false;
@@ -95,46 +87,19 @@ FolderListing ListFolder(const QByteArray& folder, const ListLimits& limits, con
 }
 
 FolderLister::FolderLister(QObject* parent, ListLimits limits)
-    : QObject(parent), limits_(limits), worker_([this] { Run(); }) {}
-
-FolderLister::~FolderLister() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        cancel_ = true;
-    }
-    wake_.notify_all();
-    worker_.join();
-}
+    : QObject(parent), limits_(limits), workers_(this) {}
 
 void FolderLister::List(const QByteArray& folder) {
-    {
-        std::lock_guard lock(mutex_);
-        pending_.emplace(++asked_, folder);
-        cancel_ = true;  // whatever is under way is no longer wanted
-    }
-    wake_.notify_all();
-}
-
-void FolderLister::Run() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || pending_; });
-        if (stopping_) return;
-        const auto [number, folder] = *pending_;
-        pending_.reset();
-        cancel_ = false;
-        lock.unlock();
-        FolderListing listing = ListFolder(folder, limits_, &cancel_);
-        lock.lock();
-        if (cancel_) continue;
-        QMetaObject::invokeMethod(
-            this,
-            [this, number, listing = std::move(listing)] {
-                if (number == asked_) emit Listed(listing);
-            },
-            Qt::QueuedConnection);
-    }
+    underWay_.Cancel();  // no longer wanted
+    const uint64_t number = ++asked_;
+    auto listing = std::make_shared<FolderListing>();
+    underWay_ = workers_.Post(
+        [listing, folder, limits = limits_](const std::atomic<bool>& cancel) {
+            *listing = ListFolder(folder, limits, &cancel);
+        },
+        [this, listing, number] {
+            if (number == asked_) emit Listed(*listing);
+        });
 }
 
 }  // namespace pictures

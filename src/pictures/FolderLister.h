@@ -5,11 +5,9 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <optional>
-#include <thread>
 #include <vector>
+
+#include "platform_core/Workers.h"
 
 namespace pictures {
 
@@ -44,7 +42,6 @@ class FolderLister : public QObject {
     Q_OBJECT
 public:
     explicit FolderLister(QObject* parent = nullptr, ListLimits limits = {});
-    ~FolderLister() override;  // abandons a listing under way
 
     // Listed follows, through the event loop. A later List abandons this one: only the listing
     // of the last folder asked for is delivered.
@@ -54,17 +51,10 @@ signals:
     void Listed(const pictures::FolderListing& listing);
 
 private:
-    void Run();
-
     const ListLimits limits_;
     uint64_t asked_ = 0;  // the number of the last List; only its result is delivered
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::optional<std::pair<uint64_t, QByteArray>> pending_;
-    std::atomic<bool> cancel_{false};  // for the listing under way
-    bool stopping_ = false;
-    std::thread worker_;  // last: starts once everything above exists
+    plat::Workers::Ticket underWay_;
+    plat::Workers workers_;  // last: its threads may deliver once everything above exists
 };
 
 }  // namespace pictures

@@ -4,17 +4,14 @@
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "pictures/ExifOrientation.h"
 #include "pictures/Formats.h"
 #include "pictures/PictureLimits.h"
 #include "platform_core/Errors.h"
 #include "platform_core/JpegImage.h"
+#include "platform_core/PictureFile.h"
 
 namespace pictures {
 
@@ -30,30 +27,13 @@ DecodedPicture Failed(DecodeError error, const QString& message) {
 QString Shown(const QByteArray& path) { return QFile::decodeName(path); }
 
 DecodedPicture Unreadable(const QByteArray& path) {
-    return Failed(DecodeError::Unreadable, QStringLiteral("Soubor nelze přečíst: %1").arg(Shown(path)));
+    return Failed(DecodeError::Unreadable, plat::UnreadableText(Shown(path)));
 }
 
-DecodedPicture TooLarge(QSize size) {
-    return Failed(DecodeError::Damaged,
-                  QStringLiteral("Obrázek je příliš velký (%1×%2)").arg(size.width()).arg(size.height()));
-}
+DecodedPicture TooLarge(QSize size) { return Failed(DecodeError::Damaged, plat::TooLargeText(size)); }
 
-// Opens a regular file for reading, or gives -1. The type is checked before opening: opening a
-// pipe waits for a writer and a device may act on being opened. Non-blocking in case the name
-// was swapped for one of those since; fstat decides on what was opened.
-int OpenRegularFile(const QByteArray& path) {
-    struct stat st {};
-    if (path.isEmpty() || ::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-DecodedPicture DecodeJpeg(const PictureRequest& request, const std::atomic<bool>* cancel) {
+DecodedPicture DecodeJpeg(const plat::RegularFile& file, const PictureRequest& request,
+                          const std::atomic<bool>* cancel) {
     int orientation = 1;
     QSize fullSize;
     plat::JpegOptions options;
@@ -65,7 +45,7 @@ DecodedPicture DecodeJpeg(const PictureRequest& request, const std::atomic<bool>
         return ScaleEighthsToCover(fullSize, request.box);
     };
     try {
-        const plat::Bitmap bitmap = plat::DecodeJpegFile(request.path, kLimits, options);
+        const plat::Bitmap bitmap = plat::DecodeJpegFile(file, Shown(request.path), kLimits, options);
         DecodedPicture d;
         d.image = ApplyOrientation(bitmap.Image(), orientation);
         d.fullSize = fullSize;
@@ -86,12 +66,11 @@ DecodedPicture NotAPicture(const QByteArray& path) {
 }
 
 // A format read through Qt's plugin of that name (see Formats.h), and no other.
-DecodedPicture DecodeWithQt(int fd, const PictureRequest& request, const char* format) {
+DecodedPicture DecodeWithQt(plat::RegularFile regular, const PictureRequest& request, const char* format) {
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!file.open(regular.Descriptor(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return Unreadable(request.path);
-    }
+    regular.Release();  // the QFile closes it
     QImageReader reader(&file, format);
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
@@ -158,37 +137,23 @@ bool Covers(const DecodedPicture& picture, QSize box) {
 namespace {
 
 DecodedPicture DecodeFile(const PictureRequest& request, const std::atomic<bool>* cancel) {
-    const int fd = OpenRegularFile(request.path);
-    if (fd < 0) {
-        struct stat st {};
-        if (!request.path.isEmpty() && ::stat(request.path.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            return Failed(DecodeError::Unreadable,
-                          QStringLiteral("Není to soubor s obrázkem: %1").arg(Shown(request.path)));
-        }
-        return Unreadable(request.path);
-    }
-    const SniffedPicture sniffed = SniffPicture(fd);
-    if (!sniffed.IsPicture()) {
-        ::close(fd);
-        return NotAPicture(request.path);
-    }
-    if (!sniffed.IsJpeg()) return DecodeWithQt(fd, request, sniffed.format->qtName);
-    // The JPEG decoder opens the file itself, checking it again; a file replaced in between
-    // fails there as any damaged one does.
-    ::close(fd);
-    return DecodeJpeg(request, cancel);
+    plat::RegularFile file = plat::RegularFile::Open(request.path);
+    if (file.Why() == plat::RegularFile::Failure::NotRegular)
+        return Failed(DecodeError::Unreadable, QStringLiteral("Není to soubor s obrázkem: %1").arg(Shown(request.path)));
+    if (!file.IsOpen()) return Unreadable(request.path);
+    const SniffedPicture sniffed = SniffPicture(file.Descriptor());
+    if (!sniffed.IsPicture()) return NotAPicture(request.path);
+    if (!sniffed.IsJpeg()) return DecodeWithQt(std::move(file), request, sniffed.format->qtName);
+    return DecodeJpeg(file, request, cancel);
 }
 
 }  // namespace
 
 bool IsJpegFile(const QByteArray& path) {
-    const int fd = OpenRegularFile(path);
-    if (fd < 0) return false;
+    const plat::RegularFile regular = plat::RegularFile::Open(path);
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!regular.IsOpen() || !file.open(regular.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return false;
-    }
     return JpegHeaderSize(file).isValid();
 }
 

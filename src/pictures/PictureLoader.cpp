@@ -9,19 +9,23 @@
 
 namespace pictures {
 
-PictureLoader::PictureLoader(Decoder decoder, QObject* parent)
-    : QObject(parent), decoder_(std::move(decoder)), worker_([this] { Run(); }) {}
+namespace {
 
-PictureLoader::~PictureLoader() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        if (current_) current_->cancel->store(true);
-    }
-    wake_.notify_all();
-    worker_.join();
-    // Results already posted die with this object: Qt drops events sent to a deleted receiver.
+// The frame for a decoded picture, made as the view makes it: from the picture as the view
+// holds it (in Format_RGB32).
+QImage FrameFor(const DecodedPicture& picture, const PictureLoader::Framer& framer) {
+    if (!framer || !picture.Ok()) return {};
+    const QSize size = framer(picture.fullSize);
+    if (size.isEmpty() || size == picture.image.size()) return {};
+    return plat::FittedFrame(plat::Bitmap(picture.image).Image(), size);
 }
+
+}  // namespace
+
+PictureLoader::PictureLoader(Decoder decoder, int threads, QObject* parent)
+    : QObject(parent),
+      decoder_(std::move(decoder)),
+      workers_(this, threads > 0 ? threads : plat::Workers::ForSpareCores(PictureCache::kCapacity)) {}
 
 PictureLoader::FileStamp PictureLoader::StampOf(const QByteArray& path) {
     struct stat st {};
@@ -50,12 +54,6 @@ void PictureLoader::SetWanted(const PictureRequest& shown) {
     std::erase_if(stamps_, [this](const auto& kept) { return !cache_.Wanted(kept.first); });
 }
 
-bool PictureLoader::InHand(const PictureRequest& request) const {
-    const auto same = [&](const Job& j) { return Serves(j.request, request); };
-    return (current_ && !current_->cancel->load() && same(*current_)) || (pendingShow_ && same(*pendingShow_)) ||
-           std::any_of(pendingPreloads_.begin(), pendingPreloads_.end(), same);
-}
-
 // A decode for `under way` covers what `wanted` shows: the same file, for a box at least as big
 // in both directions (or in full).
 bool PictureLoader::Serves(const PictureRequest& underWay, const PictureRequest& wanted) {
@@ -64,29 +62,95 @@ bool PictureLoader::Serves(const PictureRequest& underWay, const PictureRequest&
     return a.isEmpty() || (!b.isEmpty() && a.width() >= b.width() && a.height() >= b.height());
 }
 
+bool PictureLoader::Wanted(const PictureRequest& underWay) const {
+    if (shown_ && Serves(underWay, *shown_)) return true;
+    return std::any_of(neighbours_.begin(), neighbours_.end(),
+                       [&](const PictureRequest& n) { return Serves(underWay, n); });
+}
+
+bool PictureLoader::InHand(const PictureRequest& request) const {
+    return std::any_of(jobs_.begin(), jobs_.end(),
+                       [&](const Job& j) { return !j.ticket.Cancelled() && Serves(j.request, request); });
+}
+
+int PictureLoader::Priority(const PictureRequest& request, bool show) const {
+    if (show) return 0;
+    const auto n = std::find_if(neighbours_.begin(), neighbours_.end(),
+                                [&](const PictureRequest& r) { return Serves(request, r); });
+    return 1 + int(n - neighbours_.begin());
+}
+
+void PictureLoader::Post(const PictureRequest& request, bool show) {
+    auto result = std::make_shared<Result>();
+    // The job owns what it uses: a worker left behind at the end may outlive the loader.
+    plat::Workers::Ticket ticket = workers_.Post(
+        [decoder = decoder_, request, result, framer = framer_](const std::atomic<bool>& cancel) {
+            result->stamp = StampOf(request.path);
+            result->picture = decoder(request, &cancel);
+            if (cancel.load()) return;
+            // For the view as it is now: it may have changed while the picture was decoded.
+            std::unique_lock lock(framer->mutex);
+            const Framer framing = framer->framer;
+            lock.unlock();
+            result->picture.frame = FrameFor(result->picture, framing);
+        },
+        [this, result] { Deliver(result); }, Priority(request, show));
+    jobs_.push_back({request, std::move(ticket), std::move(result), show});
+}
+
+void PictureLoader::Cancel(Job& job) {
+    job.ticket.Cancel();
+    if (!job.ticket.Started()) job.result.reset();  // dropped: it never comes back
+}
+
+bool PictureLoader::Withdraw(Job& job) {
+    if (!job.ticket.Withdraw()) return false;
+    job.result.reset();
+    return true;
+}
+
+void PictureLoader::ForgetDropped() {
+    std::erase_if(jobs_, [](const Job& j) { return !j.result; });
+}
+
+void PictureLoader::MakeRoomForTheShown() {
+    Job* victim = nullptr;  // the least useful preload under way
+    for (Job& j : jobs_) {
+        if (j.show || j.ticket.Cancelled() || !j.ticket.Started()) continue;
+        if (!victim || Priority(j.request, false) >= Priority(victim->request, false)) victim = &j;
+    }
+    if (!victim) return;
+    const PictureRequest again = victim->request;
+    Cancel(*victim);
+    if (Wanted(again)) Post(again, false);  // behind the shown picture, by its rank
+}
+
 void PictureLoader::Show(const PictureRequest& request) {
     shown_ = request;
     shownDelivered_ = false;
     SetWanted(request);
     const DecodedPicture* cached = FindFresh(request);
-    {
-        std::lock_guard lock(mutex_);
-        pendingShow_.reset();
-        std::erase_if(pendingPreloads_, [&](const Job& j) { return j.request == request; });
-        if (current_ && Serves(current_->request, request)) {
-            current_->show = true;  // already under way: its result is the one to show
-        } else if (current_ && (current_->show || !cached)) {
-            // A picture shown before is no longer wanted; a preload must not hold the shown one
-            // up, but starts again after it while it is still wanted.
-            current_->cancel->store(true);
-            if (!current_->show && cache_.Wanted(current_->request.path)) pendingPreloads_.push_front(Job{current_->request});
-        }
-        if (!cached && !(current_ && Serves(current_->request, request))) {
-            pendingShow_ = Job{request};
-            pendingShow_->show = true;
+    // A picture shown before goes on as a preload while it is still wanted, else it stops.
+    std::optional<PictureRequest> repost;  // a decode that serves it, waiting: it goes first now
+    bool underWay = false;
+    for (Job& j : jobs_) {
+        if (j.ticket.Cancelled()) continue;
+        const bool serves = !cached && !underWay && !repost && Serves(j.request, request);
+        if (serves && Withdraw(j)) {
+            repost = j.request;
+        } else if (serves) {
+            j.show = underWay = true;  // its result is the one to show
+        } else {
+            j.show = false;
+            if (!Wanted(j.request)) Cancel(j);
         }
     }
-    wake_.notify_all();
+    ForgetDropped();
+    if (!cached && !underWay) {
+        const bool busy = workers_.Idle() == 0;
+        Post(repost ? *repost : request, true);
+        if (busy) MakeRoomForTheShown();
+    }
     if (cached) {
         shownDelivered_ = true;
         const DecodedPicture picture = *cached;  // a slot may change the cache
@@ -102,8 +166,8 @@ void PictureLoader::Show(const PictureRequest& request, const std::vector<Pictur
 }
 
 void PictureLoader::SetFramer(Framer framer) {
-    std::lock_guard lock(mutex_);
-    framer_ = std::move(framer);
+    std::lock_guard lock(framer_->mutex);
+    framer_->framer = std::move(framer);
 }
 
 void PictureLoader::Preload(const std::vector<PictureRequest>& neighbours) {
@@ -111,17 +175,17 @@ void PictureLoader::Preload(const std::vector<PictureRequest>& neighbours) {
     // Before anything is shown (the tree's first report is still to come) they are wanted all
     // the same.
     SetWanted(shown_ ? *shown_ : PictureRequest{});
-    {
-        std::lock_guard lock(mutex_);
-        const auto wanted = [&](const PictureRequest& r) {
-            return std::find(neighbours_.begin(), neighbours_.end(), r) != neighbours_.end();
-        };
-        if (current_ && !current_->show && !wanted(current_->request)) current_->cancel->store(true);
-        pendingPreloads_.clear();
-        for (const PictureRequest& r : neighbours_)
-            if (!FindFresh(r) && !InHand(r)) pendingPreloads_.push_back(Job{r});
+    // Those no longer wanted stop; those still waiting are queued again in the new order.
+    for (Job& j : jobs_) {
+        if (j.show || j.ticket.Cancelled()) continue;
+        if (!Wanted(j.request))
+            Cancel(j);
+        else
+            Withdraw(j);
     }
-    wake_.notify_all();
+    ForgetDropped();
+    for (const PictureRequest& r : neighbours_)
+        if (!FindFresh(r) && !InHand(r)) Post(r, false);
 }
 
 DecodedPicture PictureLoader::ShowNow(const PictureRequest& request, const std::vector<PictureRequest>& neighbours) {
@@ -130,18 +194,23 @@ DecodedPicture PictureLoader::ShowNow(const PictureRequest& request, const std::
     neighbours_ = neighbours;
     SetWanted(request);
     DecodedPicture picture;
+    const auto underWay = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) {
+        return !j.ticket.Cancelled() && j.request == request && j.ticket.Started();
+    });
+    std::shared_ptr<Result> taken;  // a decode under way, taken over rather than done twice
+    if (underWay != jobs_.end() && !FindFresh(request) && workers_.Wait(underWay->ticket)) {
+        taken = underWay->result;
+        jobs_.erase(underWay);
+        if (!(taken->stamp == StampOf(request.path))) taken.reset();  // the file changed meanwhile
+    }
     if (const DecodedPicture* cached = FindFresh(request)) {
         picture = *cached;
-    } else if (std::optional<Result> handed = TakeFromWorker(request)) {
-        picture = std::move(handed->picture);
-        Keep(request.path, picture, handed->stamp);
+    } else if (taken) {
+        picture = std::move(taken->picture);
+        Keep(request.path, picture, taken->stamp);
     } else {
-        {
-            std::lock_guard lock(mutex_);
-            pendingShow_.reset();
-            pendingPreloads_.clear();
-            if (current_) current_->cancel->store(true);  // restarted below while still wanted
-        }
+        for (Job& j : jobs_) Cancel(j);  // started again below while still wanted
+        ForgetDropped();
         const FileStamp stamp = StampOf(request.path);
         const std::atomic<bool> notCancelled{false};
         picture = decoder_(request, &notCancelled);
@@ -161,69 +230,15 @@ DecodedPicture PictureLoader::ShowNow(const PictureRequest& request, const std::
     return picture;
 }
 
-std::optional<PictureLoader::Result> PictureLoader::TakeFromWorker(const PictureRequest& request) {
-    std::unique_lock lock(mutex_);
-    if (!current_ || current_->cancel->load() || !(current_->request == request)) return std::nullopt;
-    awaited_ = request;
-    handedOver_.reset();
-    finished_.wait(lock, [&] { return handedOver_ || !current_ || !(current_->request == request); });
-    awaited_.reset();
-    std::optional<Result> handed = std::move(handedOver_);
-    handedOver_.reset();
-    return handed;
-}
-
-namespace {
-
-// The frame for a decoded picture, made as the view makes it: from the picture as the view
-// holds it (in Format_RGB32).
-QImage FrameFor(const DecodedPicture& picture, const PictureLoader::Framer& framer) {
-    if (!framer || !picture.Ok()) return {};
-    const QSize size = framer(picture.fullSize);
-    if (size.isEmpty() || size == picture.image.size()) return {};
-    return plat::FittedFrame(plat::Bitmap(picture.image).Image(), size);
-}
-
-}  // namespace
-
-void PictureLoader::Run() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || pendingShow_ || !pendingPreloads_.empty(); });
-        if (stopping_) return;
-        if (pendingShow_) {
-            current_ = std::move(pendingShow_);
-            pendingShow_.reset();
-        } else {
-            current_ = std::move(pendingPreloads_.front());
-            pendingPreloads_.pop_front();
-        }
-        const PictureRequest request = current_->request;
-        const std::shared_ptr<std::atomic<bool>> cancel = current_->cancel;
-        lock.unlock();
-        const FileStamp stamp = StampOf(request.path);
-        DecodedPicture picture = decoder_(request, cancel.get());
-        if (!cancel->load()) {
-            // For the view as it is now: it may have changed while the picture was decoded.
-            lock.lock();
-            const Framer framer = framer_;
-            lock.unlock();
-            picture.frame = FrameFor(picture, framer);
-        }
-        lock.lock();
-        current_.reset();
-        const bool cancelled = cancel->load() || picture.error == DecodeError::Cancelled;
-        if (awaited_ && *awaited_ == request && !cancelled) handedOver_ = Result{picture, stamp};
-        finished_.notify_all();
-        if (cancelled) continue;
-        QMetaObject::invokeMethod(
-            this, [this, request, picture = std::move(picture), stamp] { Deliver(request, picture, stamp); },
-            Qt::QueuedConnection);
-    }
-}
-
-void PictureLoader::Deliver(const PictureRequest& request, const DecodedPicture& picture, const FileStamp& stamp) {
-    Keep(request.path, picture, stamp);
+void PictureLoader::Deliver(const std::shared_ptr<Result>& result) {
+    const auto job = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.result == result; });
+    if (job == jobs_.end()) return;
+    const PictureRequest request = job->request;
+    const bool cancelled = job->ticket.Cancelled() || result->picture.error == DecodeError::Cancelled;
+    jobs_.erase(job);
+    if (cancelled) return;
+    const DecodedPicture& picture = result->picture;
+    Keep(request.path, picture, result->stamp);
     // The shown picture, unless it was already shown (a preload and a show of it can cross).
     if (!shown_ || shownDelivered_ || shown_->path != request.path) return;
     if (picture.Ok() && !Covers(picture, shown_->box)) return;  // decoded for a smaller box; another is coming

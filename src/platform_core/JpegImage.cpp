@@ -6,13 +6,12 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform_core/Errors.h"
+#include "platform_core/PictureFile.h"
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
@@ -251,19 +250,17 @@ bool ReadRows(JpegDecoder* d, uint8_t* pixels, size_t stride, uint8_t* cmykRow) 
 
 const char* const kCorrupt = "Poškozený nebo nepodporovaný obrázek JPEG";
 
-QString TooLargeMessage(JDIMENSION width, JDIMENSION height) {
-    return QStringLiteral("Obrázek je příliš velký (%1×%2)").arg(width).arg(height);
+std::string TooLargeMessage(JDIMENSION width, JDIMENSION height) {
+    return TooLargeText(QSize(int(width), int(height))).toStdString();
 }
 
-FileError Unreadable(const QString& path) {
-    return FileError(QStringLiteral("Soubor nelze přečíst: %1").arg(path).toStdString());
-}
+FileError Unreadable(const QString& path) { return FileError(UnreadableText(path).toStdString()); }
 
 // `path` names the file for a read failure.
 [[noreturn]] void ThrowFailure(const JpegDecoder& d, const QString& path = {}) {
     switch (d.failure) {
         case Failure::TooLarge:
-            throw ImageError(TooLargeMessage(d.headerWidth, d.headerHeight).toStdString());
+            throw ImageError(TooLargeMessage(d.headerWidth, d.headerHeight));
         case Failure::Unreadable:
             throw Unreadable(path);
         case Failure::Cancelled:
@@ -301,20 +298,12 @@ Bitmap Decode(JpegDecoder& d, const QString& path = {}) {
     }
     if (image.isNull()) {
         jpeg_destroy_decompress(&d.cinfo);
-        throw ImageError(TooLargeMessage(width, height).toStdString());
+        throw ImageError(TooLargeMessage(JDIMENSION(width), JDIMENSION(height)));
     }
     // libjpeg-turbo writes 0xFF into the X byte of BGRX, which is RGB32's alpha.
     if (!ReadRows(&d, image.bits(), size_t(image.bytesPerLine()), cmykRow.data())) ThrowFailure(d, path);
     return Bitmap(std::move(image));
 }
-
-// Closes the file however the decode ends.
-struct FileHandle {
-    int fd = -1;
-    ~FileHandle() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 }  // namespace
 
@@ -328,27 +317,19 @@ Bitmap DecodeJpeg(const uint8_t* data, size_t size, const JpegLimits& limits) {
     return Decode(d);
 }
 
-Bitmap DecodeJpegFile(const QString& path) { return DecodeJpegFile(path, JpegLimits{}); }
-
-Bitmap DecodeJpegFile(const QString& path, const JpegLimits& limits) {
-    return DecodeJpegFile(QFile::encodeName(path), limits, JpegOptions{});
+Bitmap DecodeJpegFile(const QByteArray& path, const JpegLimits& limits, const JpegOptions& options) {
+    const RegularFile file = RegularFile::Open(path);
+    if (!file.IsOpen()) throw Unreadable(QFile::decodeName(path));
+    return DecodeJpegFile(file, QFile::decodeName(path), limits, options);
 }
 
-Bitmap DecodeJpegFile(const QByteArray& name, const JpegLimits& limits, const JpegOptions& options) {
-    const QString path = QFile::decodeName(name);
-    // The type is checked before opening: opening a pipe waits for a writer, and a device may
-    // act on being opened. Non-blocking, in case it was swapped for one since; fstat decides.
-    struct stat st {};
-    if (name.isEmpty() || ::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) throw Unreadable(path);
-    FileHandle file;
-    file.fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) throw Unreadable(path);
-    if (st.st_size > limits.MaxFileBytes()) {
+Bitmap DecodeJpegFile(const RegularFile& file, const QString& path, const JpegLimits& limits,
+                      const JpegOptions& options) {
+    if (file.Size() > limits.MaxFileBytes()) {
         throw ImageError(QStringLiteral("Soubor je na obrázek příliš velký: %1").arg(path).toStdString());
     }
-
     auto source = std::make_unique<FileSource>();
-    source->fd = file.fd;
+    source->fd = file.Descriptor();
     source->remaining = limits.MaxFileBytes();
     JpegDecoder d;
     InitDecoder(&d, limits, options);

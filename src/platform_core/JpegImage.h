@@ -8,6 +8,7 @@
 
 #include "platform_core/Bitmap.h"
 #include "platform_core/Errors.h"
+#include "platform_core/PictureFile.h"
 
 namespace plat {
 
@@ -66,12 +67,13 @@ public:
 // size beyond the limits, saying "too big" for a size and never calling such a picture damaged.
 // A truncated stream decodes what it has (the rest grey), as viewers do.
 Bitmap DecodeJpeg(const uint8_t* data, size_t size, const JpegLimits& limits = {});
-// Decodes a file, read in chunks as the decoder asks for them. Throws FileError when it cannot
-// be read or is no regular file (a pipe or a device would never end), ImageError as DecodeJpeg
-// does and for a file bigger than MaxFileBytes(), before reading it.
-Bitmap DecodeJpegFile(const QString& path);
-Bitmap DecodeJpegFile(const QString& path, const JpegLimits& limits);
-// The same for a path as the file system spells it (a name need not be valid UTF-8), with options.
-Bitmap DecodeJpegFile(const QByteArray& nativePath, const JpegLimits& limits, const JpegOptions& options);
+// Decodes the file at `path` (as the file system spells it: a name need not be valid UTF-8), read
+// in chunks as the decoder asks for them. Throws FileError when it cannot be read or is no
+// regular file (a pipe or a device would never end), ImageError as DecodeJpeg does and for a
+// file bigger than MaxFileBytes(), before reading it.
+Bitmap DecodeJpegFile(const QByteArray& path, const JpegLimits& limits = {}, const JpegOptions& options = {});
+// The same for a file opened already, read from its start; `path` names it in messages.
+Bitmap DecodeJpegFile(const RegularFile& file, const QString& path, const JpegLimits& limits = {},
+                      const JpegOptions& options = {});
 
 }  // namespace plat

@@ -1,5 +1,6 @@
 #include "platform_core/PictureFormats.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -37,7 +38,7 @@ void RegisterPictureFormat(const QString& extension, const QString& description,
 
 void RegisterProgramFormats() {
     RegisterPictureFormat(QStringLiteral("jpm"), QStringLiteral("JPM> Image"),
-                          [](const QString& path) { return DecodeJpegFile(path); });
+                          [](const QString& path) { return DecodeJpegFile(QFile::encodeName(path)); });
 }
 
 Bitmap LoadPictureFile(const QString& path) {

@@ -1,6 +1,7 @@
 #include "splash/Splash.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,7 +51,7 @@ TSplashScreen::TSplashScreen(QWidget* owner, const QString& picturePath)
     // was opened from.
     if (!owner) plat::SetTransientOwner(*this, plat::OwnerWindow());
 
-    const plat::Bitmap picture = plat::DecodeJpegFile(picturePath);
+    const plat::Bitmap picture = plat::DecodeJpegFile(QFile::encodeName(picturePath));
     Image1 = new QLabel(this);
     Image1->setPixmap(QPixmap::fromImage(picture.Image()));
     Image1->setGeometry(0, 0, picture.Width(), picture.Height());  // takes the picture's size

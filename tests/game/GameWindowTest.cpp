@@ -30,7 +30,7 @@ using namespace std::chrono_literals;
 class GameWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        plat::RegisterPictureFormat("jpm", "JPEG", [](const QString& path) { return plat::DecodeJpegFile(path); });
+        plat::RegisterPictureFormat("jpm", "JPEG", [](const QString& path) { return plat::DecodeJpegFile(QFile::encodeName(path)); });
     }
 
     std::unique_ptr<TFormPuzzle> Open() { return std::make_unique<TFormPuzzle>(host, nullptr); }

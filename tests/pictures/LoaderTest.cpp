@@ -121,33 +121,47 @@ TEST(PictureCache, APictureDecodedSmallDoesNotServeABiggerBox) {
     EXPECT_FALSE(cache.Insert("p", failed));
 }
 
-TEST(PictureLoader, TheShownPictureOvertakesAPreloadUnderWay) {
-    GatedDecoder decoder;
-    PictureLoader loader(decoder.Decoder());
-    QSignalSpy shown(&loader, &PictureLoader::Shown);
-    loader.Show(At("a"));
-    decoder.Release("a");
-    ASSERT_TRUE(WaitFor([&] { return shown.count() == 1; }));
+// With every worker busy decoding ahead, the least useful preload gives way to the shown picture
+// and starts again after it; with one free, nothing gives way.
+TEST(PictureLoader, TheShownPictureOvertakesThePreloadsUnderWay) {
+    const struct {
+        int threads;
+        std::vector<QByteArray> startedAfter;  // once "d" is wanted shown
+    } cases[] = {
+        {1, {"d", "b", "c"}},  // "b" gave way, "c" had not started
+        {2, {"d", "c"}},       // "c", the last neighbour, gave way
+        {3, {"d"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.threads);
+        GatedDecoder decoder;
+        PictureLoader loader(decoder.Decoder(), c.threads);
+        QSignalSpy shown(&loader, &PictureLoader::Shown);
+        loader.Show(At("a"));
+        decoder.Release("a");
+        ASSERT_TRUE(WaitFor([&] { return shown.count() == 1; }));
 
-    loader.Preload({At("b"), At("c")});
-    ASSERT_TRUE(decoder.WaitStarted(2));  // "b" under way, held
-    loader.Show(At("d"));                 // must not wait for "b"
-    ASSERT_TRUE(decoder.WaitStarted(3));
-    EXPECT_EQ(decoder.Started().back(), "d");
-    decoder.Release("d");
-    ASSERT_TRUE(WaitFor([&] { return shown.count() == 2; }));
-    EXPECT_EQ(ShownPaths(shown), QByteArrayList({"a", "d"}));
+        loader.Preload({At("b"), At("c")});
+        const size_t before = 1 + size_t(std::min(c.threads, 2));
+        ASSERT_TRUE(decoder.WaitStarted(before));  // held
+        loader.Show(At("d"));  // must not wait for them
+        ASSERT_TRUE(decoder.WaitStarted(before + 1));
+        EXPECT_EQ(decoder.Started().back(), "d");
+        decoder.Release("d");
+        ASSERT_TRUE(WaitFor([&] { return shown.count() == 2; }));
+        EXPECT_EQ(ShownPaths(shown), QByteArrayList({"a", "d"}));
 
-    // The abandoned preload starts again, then the next one.
-    decoder.Release("b");
-    decoder.Release("c");
-    ASSERT_TRUE(WaitFor([&] { return loader.CachedCount() == 3; }));
-    EXPECT_EQ(decoder.Started(), std::vector<QByteArray>({"a", "b", "d", "b", "c"}));
+        decoder.Release("b");
+        decoder.Release("c");
+        ASSERT_TRUE(WaitFor([&] { return loader.CachedCount() == 3; }));
+        const std::vector<QByteArray> started = decoder.Started();
+        EXPECT_EQ(std::vector<QByteArray>(started.begin() + long(before), started.end()), c.startedAfter);
 
-    // A preloaded picture is shown at once, without the event loop.
-    loader.Show(At("c"));
-    EXPECT_EQ(ShownPaths(shown), QByteArrayList({"a", "d", "c"}));
-    EXPECT_EQ(decoder.Started().size(), 5u);
+        // A preloaded picture is shown at once, without the event loop.
+        loader.Show(At("c"));
+        EXPECT_EQ(ShownPaths(shown), QByteArrayList({"a", "d", "c"}));
+        EXPECT_EQ(decoder.Started().size(), started.size());
+    }
 }
 
 TEST(PictureLoader, ShowingThePictureBeingPreloadedWaitsForThatDecode) {
@@ -184,13 +198,25 @@ TEST(PictureLoader, AStaleResultIsDropped) {
     EXPECT_EQ(loader.CachedCount(), 1);
 }
 
+// Closing the window must end the program although a decode is stuck (a read blocked for good):
+// one that heeds the cancel flag ends at once; one that does not is left behind, and its result,
+// should it ever come, goes nowhere.
 TEST(PictureLoader, EndsWhileADecodeIsUnderWay) {
-    GatedDecoder decoder;
-    auto loader = std::make_unique<PictureLoader>(decoder.Decoder());
-    loader->Show(At("a"));
-    ASSERT_TRUE(decoder.WaitStarted(1));
-    loader.reset();  // cancels and joins; the decode is never released
-    QCoreApplication::processEvents();
+    for (const bool honoursCancel : {true, false}) {
+        SCOPED_TRACE(honoursCancel);
+        GatedDecoder decoder(honoursCancel);
+        auto loader = std::make_unique<PictureLoader>(decoder.Decoder());
+        QSignalSpy shown(loader.get(), &PictureLoader::Shown);
+        loader->Show(At("a"));
+        ASSERT_TRUE(decoder.WaitStarted(1));
+        const auto start = std::chrono::steady_clock::now();
+        loader.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        decoder.Release("a");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown.count(), 0);
+    }
 }
 
 TEST(PictureLoader, RealFilesAreDecodedAheadAndFailuresReported) {
@@ -235,14 +261,16 @@ TEST(PictureLoader, SteppingOnKeepsThePictureLeftBehind) {
     ASSERT_TRUE(WaitFor([&] { return loader.CachedCount() == 3; }));
     loader.Show(At("c"), {At("d"), At("b")});
     ASSERT_TRUE(WaitFor([&] { return shown.count() == 3 && loader.CachedCount() == 3; }));
-    EXPECT_EQ(decoder.Started(), std::vector<QByteArray>({"a", "b", "c", "d"}));
+    std::vector<QByteArray> started = decoder.Started();  // several at once, in any order
+    std::sort(started.begin(), started.end());
+    EXPECT_EQ(started, std::vector<QByteArray>({"a", "b", "c", "d"}));
 }
 
 // The browser shows its picture at once: from the cache, or decoded on its own thread while the
 // worker holds back; then the neighbours are decoded ahead.
 TEST(PictureLoader, ShowNowTakesAPreloadOrDecodesHereAndNeverWaitsForAPreload) {
     GatedDecoder decoder;
-    PictureLoader loader(decoder.Decoder());
+    PictureLoader loader(decoder.Decoder(), 1);  // in turn: "c" cancelled has ended when "c" starts again
     QSignalSpy shown(&loader, &PictureLoader::Shown);
     decoder.Release("a");
     EXPECT_TRUE(loader.ShowNow(At("a"), {At("b")}).Ok());

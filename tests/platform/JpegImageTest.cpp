@@ -355,9 +355,9 @@ TEST(JpegImage, FilesAndFormatsByExtension) {
     Write(dir.filePath("empty.jpm"), {});
     Write(dir.filePath("photo.png"), RgbJpeg());
 
-    RegisterPictureFormat("jpm", "JPM> Image", [](const QString& path) { return DecodeJpegFile(path); });
+    RegisterPictureFormat("jpm", "JPM> Image", [](const QString& path) { return DecodeJpegFile(QFile::encodeName(path)); });
     EXPECT_EQ(LoadPictureFile(photo).Width(), 64);
-    EXPECT_EQ(DecodeJpegFile(photo).Height(), 48);
+    EXPECT_EQ(DecodeJpegFile(QFile::encodeName(photo)).Height(), 48);
 
     struct Case {
         QString path;
@@ -432,7 +432,7 @@ TEST(JpegImage, HostileFilesEndPromptlyInSmallMemory) {
     for (const Case& c : cases) {
         const QString path = c.file.startsWith('/') ? c.file : dir.filePath(c.file);
         SCOPED_TRACE(path.toStdString());
-        const Outcome o = InChild([&] { return DecodeJpegFile(path); }, 60);
+        const Outcome o = InChild([&] { return DecodeJpegFile(QFile::encodeName(path)); }, 60);
         EXPECT_EQ(o.kind, c.kind) << o.message;
         if (!c.message.empty()) {
             EXPECT_EQ(o.message, c.message);
