@@ -57,9 +57,9 @@ void BM_BrowserBareDecode(benchmark::State& state) {
 void ShowInView(const plat::Bitmap& shown, browser::TImage& image, QImage& screen) {
     const auto layout = browser::LayoutPictureRect(kView, shown.Width(), shown.Height(), false);
     image.SetStretch(layout.stretch);
-    image.setGeometry(layout.left, layout.top, layout.width, layout.height);
-    image.SetPicture(shown);
-    image.render(&screen, QPoint(layout.left, layout.top));
+    image.setGeometry(layout.ShownLeft, layout.ShownTop, layout.width, layout.height);
+    image.SetPicture(shown.Image());
+    image.render(&screen, QPoint(layout.ShownLeft, layout.ShownTop));
 }
 
 // The browser's steps for one switch; the first run of a process meets what nothing warmed yet.

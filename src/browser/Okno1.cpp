@@ -63,7 +63,7 @@ THlavni::THlavni(QWidget* parent, plat::Clock& clock, StartUp start)
         // The sizing frame goes around the controls, on top of them.
         frame_ = new browser::TWindowFrame(this, [this] { return !isMaximized() && !isMinimized(); });
         frame_->setObjectName(QStringLiteral("frame"));
-        loadedPicture_ = plat::Bitmap();
+        loadedPicture_ = QImage();
         if (start.showWhileBuilding) plat::ShowControlsMadeSinceShown(*this);
         Splitter2->setSizes({place.treeHeight, std::max(1, place.height - place.treeHeight)});
 

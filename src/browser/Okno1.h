@@ -107,7 +107,6 @@ public:
     void LoadPicture();
     void OnClickObr();
     // Sizes and places Obrazek for a picture of that size and records the free space.
-    void LayoutPicture(const plat::Bitmap& picture);
     void LayoutPicture(QSize picture);
     // Repaints the texture around the picture (the view's paint box).
     void PaintBackground();
@@ -174,7 +173,7 @@ private:
     void ShowLoadFailure();
     // The selected album picture, decoded, and its frame when one was made ahead; throws the
     // program's error when it cannot be decoded.
-    plat::Bitmap DecodeSelectedPicture(QImage& frame);
+    QImage DecodeSelectedPicture(QImage& frame);
     // Steps of a load once the picture is decoded: ranges, layout, picture, background, label.
     // `frame`: the picture stretched for the view, when it was made ahead.
     void ShowLoadedPicture(const QImage& frame = {});
@@ -232,7 +231,7 @@ private:
     browser::BrowserState state_;
     browser::TitleButtons buttons_;
     std::unique_ptr<browser::PictureSource> source_;
-    plat::Bitmap loadedPicture_;  // the last picture loaded from a file
+    QImage loadedPicture_;        // the last picture loaded from a file, transparency kept
     QString loadedPath_;          // the file it was decoded from
     QSize pictureSize_;           // the shown picture's own size (it may be decoded smaller)
     QByteArray loadedFile_;       // its file, as the file system spells it (own pictures only)

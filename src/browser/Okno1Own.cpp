@@ -159,10 +159,10 @@ QSize THlavni::DecodeBox() const {
 }
 
 void THlavni::LayoutShownPicture() {
-    if (!loadedFile_.isEmpty() && !loadedPicture_.IsEmpty()) {
+    if (!loadedFile_.isEmpty() && !loadedPicture_.isNull()) {
         const QSize box = DecodeBox();
         const QSize needed = pictures::ShownSize(pictureSize_, box);
-        if (loadedPicture_.Width() < needed.width() || loadedPicture_.Height() < needed.height()) {
+        if (loadedPicture_.width() < needed.width() || loadedPicture_.height() < needed.height()) {
             // Laid out at once with what is decoded, scaled up by the view; the sharp picture is
             // swapped in when the worker has it (a 24 MP photo in full takes about a second).
             if (sharpeningFile_ != loadedFile_ || sharpeningBox_ != box) {
@@ -195,7 +195,7 @@ bool THlavni::OnSharperPicture(const pictures::PictureRequest& request, const pi
         ShowLoadFailure();
         return true;
     }
-    loadedPicture_ = plat::Bitmap(picture.image);
+    loadedPicture_ = picture.image;
     Obrazek->SetPicture(loadedPicture_, picture.frame);
     return true;
 }

@@ -189,7 +189,7 @@ void THlavni::OnOwnPictureShown(const pictures::PictureRequest& request, const p
     if (OnSharperPicture(request, picture)) return;
     if (!ownListed_ && !givenFile_.isEmpty() && request.path == givenFile_) {
         if (!picture.Ok() || view_.Closing) return;
-        loadedPicture_ = plat::Bitmap(picture.image);
+        loadedPicture_ = picture.image;
         pictureSize_ = picture.fullSize;
         loadedPath_.clear();
         loadedFile_ = request.path;
@@ -204,21 +204,21 @@ void THlavni::OnOwnPictureShown(const pictures::PictureRequest& request, const p
         ShowLoadFailure();
         return;
     }
-    loadedPicture_ = plat::Bitmap(picture.image);
+    loadedPicture_ = picture.image;
     pictureSize_ = picture.fullSize;
     loadedPath_ = state_.SelectedPath();
     loadedFile_ = request.path;
     ShowLoadedPicture(picture.frame);
 }
 
-plat::Bitmap THlavni::DecodeSelectedPicture(QImage& frame) {
+QImage THlavni::DecodeSelectedPicture(QImage& frame) {
     // Decoded whole, as the view scales the fitted picture itself from all of its pixels.
     const pictures::DecodedPicture picture =
         Loader().ShowNow({state_.FileAt(state_.Selected()), QSize()}, NeighbourRequests(QSize()));
     if (!picture.Ok()) throw plat::ImageError(picture.message.toStdString());
     pictureSize_ = picture.fullSize;
     frame = picture.frame;
-    return plat::Bitmap(picture.image);
+    return picture.image;
 }
 
 void THlavni::ShowLoadFailure() {
@@ -231,41 +231,26 @@ void THlavni::ShowLoadFailure() {
 
 void THlavni::OnClickObr() { LoadPicture(); }
 
-void THlavni::LayoutPicture(const plat::Bitmap& picture) { LayoutPicture(QSize(picture.Width(), picture.Height())); }
 
 void THlavni::LayoutPicture(QSize picture) {
-    const auto layout = browser::LayoutPictureRect(ScrollBox1->Measures(), picture.width(), picture.height(),
-                                                   view_.ActualSize);
-    ScrollBox1->Apply(layout);
-    view_.SpareWidth = layout.spareWidth;
-    view_.SpareHeight = layout.spareHeight;
-    view_.ShownLeft = layout.left;
-    view_.ShownTop = layout.top;
+    view_.Layout = browser::LayoutPictureRect(ScrollBox1->Measures(), picture.width(), picture.height(),
+                                              view_.ActualSize);
+    ScrollBox1->Apply(view_.Layout);
 }
 
 void THlavni::PaintBackground() {
     if (!view_.PictureReady) return;
-    // The picture covers its own rectangle: only what lies around it is painted again (the
-    // picture itself would otherwise be drawn a second time).
+    // A covering picture is not painted again: only what lies around it is.
     QRegion around(PaintBox1->rect());
-    if (Obrazek->isVisible()) around -= Obrazek->geometry().translated(-PaintBox1->pos());
+    if (Obrazek->Covers()) around -= Obrazek->geometry().translated(-PaintBox1->pos());
     PaintBox1->repaint(around);
 }
 
 void THlavni::PaintViewBackground(QPainter& p) {
     // The texture and its scratch tile are released on close; PictureReady is cleared with them.
     if (!view_.PictureReady || texture_.IsEmpty()) return;
-    browser::BackgroundState state;
-    state.pictureReady = view_.PictureReady;
-    state.listEmpty = Obrazky->count() == 0;
-    state.spareWidth = view_.SpareWidth;
-    state.spareHeight = view_.SpareHeight;
-    state.shownLeft = view_.ShownLeft;
-    state.shownTop = view_.ShownTop;
-    state.pictureWidth = Obrazek->width();
-    state.pictureHeight = Obrazek->height();
-    state.paintBoxWidth = PaintBox1->width();
-    state.paintBoxHeight = PaintBox1->height();
+    const browser::BackgroundState state{view_.PictureReady, Obrazek->Covers(), view_.Layout, PaintBox1->width(),
+                                         PaintBox1->height()};
     browser::PainterTileTarget target(p, state.paintBoxWidth, state.paintBoxHeight);
     browser::TileBackground(target, texture_, shiftedTile_, state);
 }
@@ -279,14 +264,14 @@ plat::Bitmap THlavni::DecodedPicture(const QString& path) const {
         const QByteArray file = state_.FileAt(selected);
         const QSize board(shared::kBoard.width, shared::kBoard.height);
         const QSize needed = pictures::ShownSize(pictureSize_, board);
-        if (file == loadedFile_ && !loadedPicture_.IsEmpty() && loadedPicture_.Width() >= needed.width() &&
-            loadedPicture_.Height() >= needed.height())
-            return loadedPicture_;
+        if (file == loadedFile_ && !loadedPicture_.isNull() && loadedPicture_.width() >= needed.width() &&
+            loadedPicture_.height() >= needed.height())
+            return plat::Bitmap(loadedPicture_);
         const pictures::DecodedPicture picture = pictures::DecodePicture({file, board});
         if (!picture.Ok()) throw plat::ImageError(picture.message.toStdString());
         return plat::Bitmap(picture.image);
     }
-    return !loadedPicture_.IsEmpty() && path == loadedPath_ ? loadedPicture_ : plat::Bitmap();
+    return !loadedPicture_.isNull() && path == loadedPath_ ? plat::Bitmap(loadedPicture_) : plat::Bitmap();
 }
 int THlavni::SelectedPicture() const { return Obrazky->currentRow(); }
 QString THlavni::PictureText(int index) const {

@@ -14,19 +14,23 @@
 namespace browser {
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
-    // The picture covers the control completely whenever it is shown; nothing to erase.
+    // An opaque picture covers the control completely whenever it is shown; nothing to erase.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TImage::SetPicture(const plat::Bitmap& picture, const QImage& frame) {
+bool TImage::Covers() const { return isVisibleTo(parentWidget()) && testAttribute(Qt::WA_OpaquePaintEvent); }
+
+void TImage::SetPicture(const QImage& picture, const QImage& frame) {
     // Freeing a large picture returns its memory to the system, which takes a millisecond or
     // two for a photo: the ones replaced here go once the new one is painted.
     QMetaObject::invokeMethod(this, [old = picture_, oldFrame = frame.isNull() ? QImage() : frame_] {},
                               Qt::QueuedConnection);
     picture_ = picture;
+    // Transparent pixels show what the parent paints beneath (the view's texture).
+    setAttribute(Qt::WA_OpaquePaintEvent, !picture_.hasAlphaChannel());
     if (!frame.isNull()) {
         frame_ = frame;
-        frameSource_ = picture_.Image().cacheKey();
+        frameSource_ = picture_.cacheKey();
     }
     update();
 }
@@ -48,13 +52,14 @@ QSize DevicePixelSize(QSize logical, qreal ratio) {
 }
 
 const QImage& TImage::StretchedFrame(qreal ratio) {
-    const QImage& source = picture_.Image();
+    const QImage& source = picture_;
     const QSize device = DevicePixelSize(size(), ratio);
     if (source.size() == device || device.isEmpty()) return source;
     if (frame_.size() != device || frameSource_ != source.cacheKey()) {
         // Bilinear, as a smooth paint of the picture would look. The frame's memory is kept for
         // the next picture of the same size (unless the loader shares it).
-        if (frame_.size() != device) frame_ = QImage(device, QImage::Format_RGB32);
+        const QImage::Format format = plat::FrameFormat(source);
+        if (frame_.size() != device || frame_.format() != format) frame_ = QImage(device, format);
         plat::DrawFitted(frame_, source);
         frameSource_ = source.cacheKey();
         ++framesScaled_;
@@ -63,7 +68,7 @@ const QImage& TImage::StretchedFrame(qreal ratio) {
 }
 
 void TImage::paintEvent(QPaintEvent* event) {
-    if (picture_.IsEmpty()) return;
+    if (picture_.isNull()) return;
     QPainter p(this);
     const qreal ratio = p.device()->devicePixelRatio();
     if (stretch_) {
@@ -75,14 +80,13 @@ void TImage::paintEvent(QPaintEvent* event) {
         // Only the exposed part, scaled straight from the picture: no full-size copy is made.
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF r = event->rect();
-        const qreal sx = qreal(picture_.Width()) / width(), sy = qreal(picture_.Height()) / height();
-        p.drawImage(r, picture_.Image(), QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy));
+        const qreal sx = qreal(picture_.width()) / width(), sy = qreal(picture_.height()) / height();
+        p.drawImage(r, picture_, QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy));
     } else {
         // Actual size is in logical pixels: a high-density screen enlarges the picture. Whole
         // ratios double pixels exactly; others would make uneven ones, so they are smoothed.
         p.setRenderHint(QPainter::SmoothPixmapTransform, ratio != std::floor(ratio));
-        p.drawImage(plat::Centred(width(), picture_.Width()), plat::Centred(height(), picture_.Height()),
-                    picture_.Image());
+        p.drawImage(plat::Centred(width(), picture_.width()), plat::Centred(height(), picture_.height()), picture_);
     }
     ReportFirstPicture();
 }
@@ -111,6 +115,14 @@ TScrollBox::TScrollBox(QWidget* parent)
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
     setMinimumSize(150, 100);
+    // A press on the view drags the window and leaves the keyboard where it was (with the
+    // picture list, whose arrow keys step through the pictures); Tab brings it to the view, whose
+    // arrow and page keys then scroll.
+    setFocusPolicy(Qt::TabFocus);
+    // A wheel notch moves as many lines as the desktop says (three unless set), each as high as
+    // a line of a text view; an arrow key one line, a page key a page (the client size).
+    horizontalScrollBar()->setSingleStep(kScrollLine);
+    verticalScrollBar()->setSingleStep(kScrollLine);
     image_->raise();  // in front of the paint box
     image_->hide();
     SetBarsEnabled(true);
@@ -154,7 +166,7 @@ void TScrollBox::Apply(const PictureLayout& layout) {
         case ScrollBars::Disable: SetBarsEnabled(false); break;
     }
     image_->SetStretch(layout.stretch);
-    image_->setGeometry(layout.left, layout.top, layout.width, layout.height);
+    image_->setGeometry(layout.ShownLeft, layout.ShownTop, layout.width, layout.height);
 }
 
 void TScrollBox::UpdateBars() {

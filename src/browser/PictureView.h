@@ -10,14 +10,17 @@
 
 namespace browser {
 
-// Shows a bitmap unscaled (centred in the control) or stretched to the control's bounds.
+// Shows a picture unscaled (centred in the control) or stretched to the control's bounds. A
+// picture with transparent pixels is drawn over whatever lies beneath the control.
 class TImage : public QWidget {
 public:
     explicit TImage(QWidget* parent = nullptr);
     // `frame`, when given, is the picture already stretched for the control (FittedFrame): a
     // stretched paint at that size shows it without scaling.
-    void SetPicture(const plat::Bitmap& picture, const QImage& frame = {});
-    const plat::Bitmap& Picture() const { return picture_; }
+    void SetPicture(const QImage& picture, const QImage& frame = {});
+    const QImage& Picture() const { return picture_; }
+    // Shown with an opaque picture: nothing beneath the control shows through it.
+    bool Covers() const;
     void SetStretch(bool stretch);
     bool Stretch() const { return stretch_; }
     // At actual size: the picture is a smaller decode standing in for the full one until that
@@ -38,7 +41,7 @@ protected:
 private:
     static void ReportFirstPicture();
 
-    plat::Bitmap picture_;
+    QImage picture_;
     bool stretch_ = false;
     bool scaledUp_ = false;
     QImage frame_;
@@ -64,6 +67,7 @@ protected:
 class TScrollBox : public QAbstractScrollArea {
 public:
     explicit TScrollBox(QWidget* parent = nullptr);
+    static constexpr int kScrollLine = 20;  // pixels
 
     TPaintBox* PaintBox() const { return paintBox_; }
     TImage* Image() const { return image_; }

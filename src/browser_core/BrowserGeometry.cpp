@@ -16,16 +16,16 @@ WindowPlacement MainWindowPlacement(int screenWidth, int screenHeight) {
 
 PictureLayout LayoutPictureRect(const ViewMeasures& view, int pw, int ph, bool actualSize) {
     PictureLayout l;
-    l.spareWidth = view.outerWidth - pw;
-    l.spareHeight = view.outerHeight - ph;
+    l.SpareWidth = view.outerWidth - pw;
+    l.SpareHeight = view.outerHeight - ph;
 
-    if (actualSize || (l.spareWidth >= 0 && l.spareHeight >= 0)) {
+    if (actualSize || (l.SpareWidth >= 0 && l.SpareHeight >= 0)) {
         // 1:1. Centred on the outer size where it fits; at the scrolled origin where it does not,
         // so a scroll range equal to the picture size covers exactly the picture.
-        l.left = plat::Centred(view.outerWidth, pw);
-        if (l.left < 0) l.left = -view.scrollX;
-        l.top = plat::Centred(view.outerHeight, ph);
-        if (l.top < 0) l.top = -view.scrollY;
+        l.ShownLeft = plat::Centred(view.outerWidth, pw);
+        if (l.ShownLeft < 0) l.ShownLeft = -view.scrollX;
+        l.ShownTop = plat::Centred(view.outerHeight, ph);
+        if (l.ShownTop < 0) l.ShownTop = -view.scrollY;
         l.stretch = false;
         l.scrollBars = actualSize ? ScrollBars::Enable : ScrollBars::Leave;
         l.width = pw;
@@ -51,10 +51,10 @@ PictureLayout LayoutPictureRect(const ViewMeasures& view, int pw, int ph, bool a
         l.height = clientHeight;
         l.width = static_cast<int>(static_cast<long double>(pw) * static_cast<long double>(rh));
     }
-    l.left = plat::Centred(clientWidth, l.width);
-    l.top = plat::Centred(clientHeight, l.height);
-    l.spareWidth = view.outerWidth - l.width;
-    l.spareHeight = view.outerHeight - l.height;
+    l.ShownLeft = plat::Centred(clientWidth, l.width);
+    l.ShownTop = plat::Centred(clientHeight, l.height);
+    l.SpareWidth = view.outerWidth - l.width;
+    l.SpareHeight = view.outerHeight - l.height;
     return l;
 }
 

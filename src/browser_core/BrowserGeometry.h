@@ -33,15 +33,16 @@ struct ViewMeasures {
     int scrollY = 0;
 };
 
+// Where the picture control goes, and what it leaves of the view for the background.
 struct PictureLayout {
-    int left = 0;  // ShownLeft, in the view's client coordinates
-    int top = 0;   // ShownTop
-    int width = 0;
+    int ShownLeft = 0;  // in the view's client coordinates
+    int ShownTop = 0;
+    int width = 0;      // the control's size
     int height = 0;
     bool stretch = false;
     ScrollBars scrollBars = ScrollBars::Leave;
-    int spareWidth = 0;   // outer width minus shown width; negative when the picture is wider
-    int spareHeight = 0;
+    int SpareWidth = 0;  // outer width minus shown width; negative when the picture is wider
+    int SpareHeight = 0;
     friend bool operator==(const PictureLayout&, const PictureLayout&) = default;
 };
 

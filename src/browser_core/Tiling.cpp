@@ -92,16 +92,17 @@ void TileBackground(TileTarget& target, const Bitmap& texture, Bitmap& shiftedTi
                      const BackgroundState& s) {
     if (!s.pictureReady) return;
     auto tile = [&](int x, int y, int w, int h) { TileArea(target, texture, shiftedTile, x, y, w, h); };
-    if (s.listEmpty) {
+    if (!s.pictureCovers) {
         tile(0, 0, s.paintBoxWidth, s.paintBoxHeight);
         return;
     }
     // The strips run to the paint box's far edges and overlap in the corners, where they lay
     // down the same texture pixels.
-    if (s.spareHeight > 0) tile(0, s.shownTop + s.pictureHeight, s.paintBoxWidth, s.paintBoxHeight);
-    if (s.spareWidth > 0) tile(s.shownLeft + s.pictureWidth, 0, s.paintBoxWidth, s.paintBoxHeight);
-    if (s.spareWidth > 0) tile(0, 0, s.shownLeft, s.paintBoxHeight);
-    if (s.spareHeight > 0) tile(0, 0, s.paintBoxWidth, s.shownTop);
+    const PictureLayout& p = s.picture;
+    if (p.SpareHeight > 0) tile(0, p.ShownTop + p.height, s.paintBoxWidth, s.paintBoxHeight);
+    if (p.SpareWidth > 0) tile(p.ShownLeft + p.width, 0, s.paintBoxWidth, s.paintBoxHeight);
+    if (p.SpareWidth > 0) tile(0, 0, p.ShownLeft, s.paintBoxHeight);
+    if (p.SpareHeight > 0) tile(0, 0, s.paintBoxWidth, p.ShownTop);
 }
 
 }  // namespace browser

@@ -2,6 +2,7 @@
 // The paper-texture background of the picture view: the texture is repeated in tiles whose
 // grid is anchored at the paint box's origin, so separately painted strips join without seams.
 // Every painted pixel (X, Y) shows texture pixel (X mod W, Y mod H), whichever strip painted it.
+#include "browser_core/BrowserGeometry.h"
 #include "platform_core/Bitmap.h"
 #include "platform_core/Geometry.h"
 
@@ -54,23 +55,19 @@ private:
 void TileArea(TileTarget& target, const plat::Bitmap& texture, plat::Bitmap& shiftedTile, int x,
               int y, int w, int h);
 
-// What the background painter needs to know of the view: the state of the browser and the
-// outcome of the last picture layout.
+// What the background painter needs to know of the view.
 struct BackgroundState {
     bool pictureReady = false;
-    bool listEmpty = true;
-    int spareWidth = 0;
-    int spareHeight = 0;
-    int shownLeft = 0;
-    int shownTop = 0;
-    int pictureWidth = 0;   // the picture control's size
-    int pictureHeight = 0;
+    // The picture is shown and opaque: nothing is painted beneath it. A hidden picture leaves its
+    // rectangle to the texture, and one with transparent pixels is drawn over it.
+    bool pictureCovers = false;
+    PictureLayout picture;  // the last layout: the control's place and size, the spare space
     int paintBoxWidth = 0;
     int paintBoxHeight = 0;
 };
 
-// Tiles the strips of the view that the picture leaves free (the whole paint box when the list
-// is empty); never the area under the picture. Does nothing until a picture is ready.
+// Tiles the strips of the view that a covering picture leaves free, else the whole paint box;
+// never the area under a covering picture. Does nothing until a picture is ready.
 void TileBackground(TileTarget& target, const plat::Bitmap& texture, plat::Bitmap& shiftedTile,
                      const BackgroundState& state);
 

@@ -1,5 +1,6 @@
 #pragma once
 // The browser window's own state, as plain values.
+#include "browser_core/BrowserGeometry.h"
 
 namespace browser {
 
@@ -11,10 +12,7 @@ struct ViewState {
     bool Dragging = false;        // the window follows the pointer
     int DragStartX = 0;           // the press point, in the pressed control's coordinates
     int DragStartY = 0;
-    int SpareWidth = 0;           // the outcome of the last picture layout
-    int SpareHeight = 0;
-    int ShownTop = 0;
-    int ShownLeft = 0;
+    PictureLayout Layout;         // the outcome of the last picture layout
 };
 
 }  // namespace browser

@@ -36,8 +36,8 @@ PictureLayout LayoutZoomed(const ViewMeasures& view, int pw, int ph, double zoom
 
 ScrollPosition ScrollKeepingPoint(int anchorX, int anchorY, const PictureLayout& before, int width, int height,
                                   int clientWidth, int clientHeight) {
-    return {KeepAxis(anchorX, before.left, before.width, width, clientWidth),
-            KeepAxis(anchorY, before.top, before.height, height, clientHeight)};
+    return {KeepAxis(anchorX, before.ShownLeft, before.width, width, clientWidth),
+            KeepAxis(anchorY, before.ShownTop, before.height, height, clientHeight)};
 }
 
 bool ViewZoom::Step(double notches, double shown, double fit) {

@@ -24,6 +24,19 @@ DecodedPicture Failed(DecodeError error, const QString& message) {
     return d;
 }
 
+// Premultiplied ARGB32 where some pixel is not opaque, else RGB32: an alpha channel with nothing
+// transparent in it is an opaque picture, shown and played as one.
+QImage InViewFormat(const QImage& image) {
+    if (!image.hasAlphaChannel()) return image.convertToFormat(QImage::Format_RGB32);
+    QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        if (!std::all_of(row, row + argb.width(), [](QRgb p) { return qAlpha(p) == 255; })) return argb;
+    }
+    argb.reinterpretAsFormat(QImage::Format_RGB32);  // every alpha byte is 0xFF, as RGB32 wants
+    return argb;
+}
+
 QString Shown(const QByteArray& path) { return QFile::decodeName(path); }
 
 DecodedPicture Unreadable(const QByteArray& path) {
@@ -93,8 +106,7 @@ DecodedPicture DecodeWithQt(plat::RegularFile regular, const PictureRequest& req
         }
         if (!fullSize.isValid()) fullSize = image.size();
         if (BeyondLimits(image.size())) return TooLarge(image.size());
-        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                               : QImage::Format_RGB32);
+        image = InViewFormat(image);
     } catch (const std::bad_alloc&) {
         return TooLarge(fullSize);
     }

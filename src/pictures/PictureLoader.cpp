@@ -4,20 +4,18 @@
 #include <algorithm>
 #include <sys/stat.h>
 
-#include "platform_core/Bitmap.h"
 #include "platform_core/FittedFrame.h"
 
 namespace pictures {
 
 namespace {
 
-// The frame for a decoded picture, made as the view makes it: from the picture as the view
-// holds it (in Format_RGB32).
+// The frame for a decoded picture, made as the view makes it from the picture it holds.
 QImage FrameFor(const DecodedPicture& picture, const PictureLoader::Framer& framer) {
     if (!framer || !picture.Ok()) return {};
     const QSize size = framer(picture.fullSize);
     if (size.isEmpty() || size == picture.image.size()) return {};
-    return plat::FittedFrame(plat::Bitmap(picture.image).Image(), size);
+    return plat::FittedFrame(picture.image, size);
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 
 namespace plat {
 
-// Draws all of `source` over all of `frame` (Format_RGB32).
+// A frame's format: RGB32, or premultiplied ARGB32 for a source with an alpha channel (its
+// transparency is kept).
+QImage::Format FrameFormat(const QImage& source);
+// Draws all of `source` over all of `frame`, replacing what the frame held.
 void DrawFitted(QImage& frame, const QImage& source);
-// A new frame of `size` (Format_RGB32) showing `source`; null when it cannot be had.
+// A new frame of `size` showing `source`; null when it cannot be had.
 QImage FittedFrame(const QImage& source, QSize size);
 
 }  // namespace plat

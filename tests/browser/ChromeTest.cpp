@@ -99,12 +99,12 @@ TEST_F(BrowserChrome, PreviousAndNextStopAtTheEnds) {
     EXPECT_EQ(poradi()->text(), "1/9");
     for (int i = 0; i < 8; ++i) Click(Button("vpred"));
     EXPECT_EQ(poradi()->text(), "9/9");
-    EXPECT_EQ(Obrazek()->Picture().Width(), 109);
+    EXPECT_EQ(Obrazek()->Picture().width(), 109);
     Click(Button("vpred"));
     EXPECT_EQ(poradi()->text(), "9/9");
     Click(Button("zpet"));
     EXPECT_EQ(poradi()->text(), "8/9");
-    EXPECT_EQ(Obrazek()->Picture().Width(), 108);
+    EXPECT_EQ(Obrazek()->Picture().width(), 108);
 
     TreeView1()->setCurrentItem(w->Nodes()[0]);
     DeliverTreeReport();

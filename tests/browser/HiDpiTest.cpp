@@ -43,7 +43,7 @@ TEST(HiDpi, FittedPictureShowsTheSourcePixelsAtDeviceResolution) {
     const qreal ratio = image.devicePixelRatio();
     const QSize device = browser::DevicePixelSize(image.size(), ratio);
     const plat::Bitmap picture = Stripes(device);
-    image.SetPicture(picture);
+    image.SetPicture(picture.Image());
 
     const QImage shown = image.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), device) << "scale factor " << ratio;

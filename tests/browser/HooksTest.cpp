@@ -116,10 +116,10 @@ TEST_F(BrowserHooks, TextureFillsTheFreeViewSeamlessly) {
     };
     // A small centred picture: the strips around it show the texture.
     QImage shot = PaintBox1()->grab().toImage();
-    ASSERT_GT(w->View().ShownLeft, 130);
+    ASSERT_GT(w->View().Layout.ShownLeft, 130);
     expectTexture(shot, 130, 5);
-    expectTexture(shot, w->View().ShownLeft - 1, w->View().ShownTop + 3);
-    expectTexture(shot, w->View().ShownLeft + Obrazek()->width() + 2, w->View().ShownTop + 3);
+    expectTexture(shot, w->View().Layout.ShownLeft - 1, w->View().Layout.ShownTop + 3);
+    expectTexture(shot, w->View().Layout.ShownLeft + Obrazek()->width() + 2, w->View().Layout.ShownTop + 3);
 
     // No album: the whole paint box.
     TreeView1()->setCurrentItem(Node(0));
@@ -154,7 +154,7 @@ TEST_F(BrowserHooks, DraggingTheSplitterLaysOutLive) {
     EXPECT_TRUE(w->View().SplitterMoving);
     EXPECT_GT(Obrazek()->width(), before);  // laid out while the drag goes on
     const auto live = browser::LayoutPictureRect(ScrollBox1()->Measures(), 1600, 1200, false);
-    EXPECT_EQ(Obrazek()->geometry(), QRect(live.left, live.top, live.width, live.height));
+    EXPECT_EQ(Obrazek()->geometry(), QRect(live.ShownLeft, live.ShownTop, live.width, live.height));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(-80, 10));
     EXPECT_FALSE(w->View().SplitterMoving);
 }

@@ -56,7 +56,7 @@ protected:
         QTest::mouseMove(window, inside);
         QTest::mouseClick(window, Qt::LeftButton, {}, inside);
     }
-    QSize Shown() const { return {Obrazek()->Picture().Width(), Obrazek()->Picture().Height()}; }
+    QSize Shown() const { return {Obrazek()->Picture().width(), Obrazek()->Picture().height()}; }
 };
 
 }  // namespace

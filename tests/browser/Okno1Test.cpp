@@ -25,7 +25,7 @@ protected:
         for (int i = 0; i < Obrazky()->count(); ++i) out << Obrazky()->item(i)->text();
         return out;
     }
-    QSize Shown() const { return {Obrazek()->Picture().Width(), Obrazek()->Picture().Height()}; }
+    QSize Shown() const { return {Obrazek()->Picture().width(), Obrazek()->Picture().height()}; }
     void Select(int node) {
         TreeView1()->setCurrentItem(w->Nodes().at(node));
         DeliverTreeReport();
@@ -399,7 +399,7 @@ TEST_F(BrowserWindow, ActualSizeScrollsAndFitResetsTheScroll) {
     EXPECT_TRUE(Obrazek()->Stretch());
     EXPECT_EQ(Obrazek()->width(), box->viewport()->width());
     EXPECT_FALSE(box->HorizontalBarShown());
-    EXPECT_EQ(w->View().ShownLeft, 0);
+    EXPECT_EQ(w->View().Layout.ShownLeft, 0);
 
     w->ImOnClick(Button("skutecny_prep"));  // actual size
     ASSERT_TRUE(w->View().ActualSize);
@@ -429,14 +429,14 @@ TEST_F(BrowserWindow, ResizeAndSplitterReleaseLayOutAgain) {
     w->resize(700, 500);
     QCoreApplication::processEvents();
     auto l = expected();
-    EXPECT_EQ(Obrazek()->geometry(), QRect(l.left, l.top, l.width, l.height));
+    EXPECT_EQ(Obrazek()->geometry(), QRect(l.ShownLeft, l.ShownTop, l.width, l.height));
 
     // Move the splitter as a drag would, then release.
     Splitter1()->setSizes({300, Splitter1()->width() - 303});
     w->OnMovedSplit();
     l = expected();
-    EXPECT_EQ(Obrazek()->geometry(), QRect(l.left, l.top, l.width, l.height));
-    EXPECT_EQ(w->View().SpareWidth, ScrollBox1()->width() - l.width);
+    EXPECT_EQ(Obrazek()->geometry(), QRect(l.ShownLeft, l.ShownTop, l.width, l.height));
+    EXPECT_EQ(w->View().Layout.SpareWidth, ScrollBox1()->width() - l.width);
     EXPECT_FALSE(w->View().SplitterMoving);
 }
 

@@ -26,12 +26,12 @@ TEST(PictureView, StretchedPaintFollowsThePictureAndTheSize) {
     image.SetStretch(true);
     image.resize(40, 30);
 
-    image.SetPicture(Halves(400, 300, red, blue));
+    image.SetPicture(Halves(400, 300, red, blue).Image());
     QImage shown = image.grab().toImage();
     EXPECT_EQ(shown.pixel(5, 15), red);
     EXPECT_EQ(shown.pixel(35, 15), blue);
 
-    image.SetPicture(Halves(400, 300, blue, red));  // same sizes, other pixels
+    image.SetPicture(Halves(400, 300, blue, red).Image());  // same sizes, other pixels
     shown = image.grab().toImage();
     EXPECT_EQ(shown.pixel(5, 15), blue);
     EXPECT_EQ(shown.pixel(35, 15), red);
@@ -54,7 +54,7 @@ TEST(PictureView, AFrameMadeAheadShowsWhatTheControlWouldScale) {
         browser::TImage image;
         image.SetStretch(true);
         image.resize(40, 30);
-        image.SetPicture(picture, frame);
+        image.SetPicture(picture.Image(), frame);
         const QImage pixels = image.grab().toImage().convertToFormat(QImage::Format_RGB32);
         return std::pair(pixels, image.FramesScaled());
     };

@@ -116,8 +116,8 @@ TEST(ZoomLayout, TheAnchoredPointStaysWithinHalfAPixel) {
                 ASSERT_LE(s.x, size.width - 1000);
                 ASSERT_LE(s.y, size.height - 700);
                 // The picture pixel under the anchor before, and where it is now.
-                const double px = double(ax - c.before.left) * pw / c.before.width;
-                const double py = double(ay - c.before.top) * ph / c.before.height;
+                const double px = double(ax - c.before.ShownLeft) * pw / c.before.width;
+                const double py = double(ay - c.before.ShownTop) * ph / c.before.height;
                 const double nowX = -s.x + px * size.width / pw, nowY = -s.y + py * size.height / ph;
                 const bool clampedX = s.x == 0 || s.x == size.width - 1000;
                 const bool clampedY = s.y == 0 || s.y == size.height - 700;

@@ -137,21 +137,22 @@ struct ViewCase {
 BackgroundState View(int left, int top, int w, int h, bool spareW, bool spareH) {
     BackgroundState s;
     s.pictureReady = true;
-    s.listEmpty = false;
-    s.shownLeft = left;
-    s.shownTop = top;
-    s.pictureWidth = w;
-    s.pictureHeight = h;
-    s.spareWidth = spareW ? 600 - w : 0;
-    s.spareHeight = spareH ? 400 - h : 0;
+    s.pictureCovers = true;
+    s.picture.ShownLeft = left;
+    s.picture.ShownTop = top;
+    s.picture.width = w;
+    s.picture.height = h;
+    s.picture.SpareWidth = spareW ? 600 - w : 0;
+    s.picture.SpareHeight = spareH ? 400 - h : 0;
     s.paintBoxWidth = 600;
     s.paintBoxHeight = 400;
     return s;
 }
 
-BackgroundState EmptyList() {
-    BackgroundState s = View(0, 0, 0, 0, false, false);
-    s.listEmpty = true;
+// A picture that does not cover its rectangle (hidden, as with an empty list or after the failure
+// box's "Ano"; or with transparent pixels) leaves it to the texture too.
+BackgroundState Uncovered(BackgroundState s) {
+    s.pictureCovers = false;
     return s;
 }
 
@@ -183,7 +184,11 @@ INSTANTIATE_TEST_SUITE_P(
                  Rect::FromSize(0, 100, 600, 200), true},
         ViewCase{"picture covers the view", View(0, 0, 600, 400, false, false),
                  Rect::FromSize(0, 0, 600, 400), true},
-        ViewCase{"empty list covers the view", EmptyList(), Rect{}, true},
+        ViewCase{"empty list: no picture", Uncovered(View(0, 0, 0, 0, false, false)), Rect{}, true},
+        ViewCase{"hidden or translucent picture, centred", Uncovered(View(150, 100, 300, 200, true, true)), Rect{},
+                 true},
+        ViewCase{"hidden or translucent picture over the whole view", Uncovered(View(0, 0, 600, 400, false, false)),
+                 Rect{}, true},
         ViewCase{"no picture ready yet", NotReady(), Rect{}, false}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
