@@ -1,5 +1,6 @@
 // The browser window's chrome: the title-bar buttons and their commands, dragging the window by
 // its panels and picture, the web link.
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTreeWidget>
 #include <QWindow>
@@ -60,8 +61,12 @@ void THlavni::FMouseDown(int x, int y) {
     view_.Dragging = true;
     view_.DragStartX = x;
     view_.DragStartY = y;
-    // The window system moves the window from the press point on where it can (on Wayland
-    // nothing else moves it); the drag is then its own, and the moves below never see it.
+    // On Wayland only the compositor moves a window: it takes the drag over from the press on
+    // and ends it with the release, and the moves below never see it. On X11 the window moves
+    // itself, below: a window manager's move follows the left button only (one started by
+    // another button never ends), and even a left click's release can reach the X server before
+    // the window manager takes the pointer; either way the window would stick to the pointer.
+    if (QGuiApplication::platformName() != QLatin1String("wayland")) return;
     if (QWindow* native = windowHandle(); native && native->startSystemMove()) view_.Dragging = false;
 }
 
