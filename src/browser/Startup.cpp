@@ -1,10 +1,14 @@
 #include "Startup.h"
 
 #include <QIcon>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <unistd.h>
 
 #include "Okno1.h"
+#include "browser_core/CommandLine.h"
 #include "pictures/OwnCatalogue.h"
 #include "pictures/PictureLoader.h"
 #include "platform_desktop/Activation.h"
@@ -39,20 +43,6 @@ QByteArray FirstPicture(const std::vector<QByteArray>& paths) {
 
 }  // namespace
 
-std::vector<QByteArray> GivenPaths(int argc, char** argv) {
-    std::vector<QByteArray> paths;
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (options && arg == "--") {
-            options = false;
-            continue;
-        }
-        if (!arg.isEmpty()) paths.push_back(arg);
-    }
-    return paths;
-}
-
 void RestoreWindow(QWidget& window, const QByteArray& activationToken) {
     if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
@@ -71,17 +61,43 @@ int RunMainWindow(const std::function<std::unique_ptr<QWidget>()>& create) {
     return 0;
 }
 
-int RunProgram(int& argc, char** argv) {
+namespace {
+// Help, the version or a bad option, answered on the terminal; nothing else starts.
+int AnswerOnTerminal(const CommandLine& line) {
+    const bool czech = CzechMessages(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    switch (line.action) {
+        case CommandLine::Action::Help:
+            std::fputs(UsageText(czech).toLocal8Bit().constData(), stdout);
+            return 0;
+        case CommandLine::Action::Version:
+            std::fputs(VersionText().toLocal8Bit().constData(), stdout);
+            return 0;
+        case CommandLine::Action::BadOption:
+        case CommandLine::Action::Run:
+            break;
+    }
+    std::fputs(BadOptionText(line.badOption, czech).toLocal8Bit().constData(), stderr);
+    return 2;
+}
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+    const CommandLine line = ParseCommandLine(std::vector<QByteArray>(argv + std::min(argc, 1), argv + argc));
+    if (line.action != CommandLine::Action::Run) return AnswerOnTerminal(line);
+    // The command line is the program's own: Qt sees only the program's name.
+    int qtArgc = std::min(argc, 1);
+    const std::vector<QByteArray>& paths = line.paths;
+
     plat::SingleInstance guard(QString::fromLatin1(kMutexName), QString::fromLatin1(kWindowClass),
                                QString::fromLatin1(kTitle));
     if (guard.Acquire() == plat::SingleInstance::Guard::Running) {
         // Another copy runs: ask it to come forward and end, showing nothing. A copy that does
         // not listen yet (still starting, or closing) is simply not found. The launcher's token
         // lets the running copy take the focus.
-        QCoreApplication app(argc, argv);
+        QCoreApplication app(qtArgc, argv);
         // Its paths travel absolute: the running copy works in another folder.
         std::vector<QByteArray> absolute;
-        for (const pictures::GivenPath& given : pictures::Classify(GivenPaths(argc, argv), WorkingFolder()))
+        for (const pictures::GivenPath& given : pictures::Classify(paths, WorkingFolder()))
             absolute.push_back(given.path);
         guard.NotifyRunning(plat::RestoreRequest{plat::LauncherActivationToken(), std::move(absolute)});
         return 0;
@@ -91,20 +107,19 @@ int RunProgram(int& argc, char** argv) {
     std::jthread fontConfiguration = plat::ReadFontConfigurationAhead();
     // A photo named first takes longer to decode than the program to start: a JPEG's decode is
     // set going now, for the whole screen, which the window lies within (other formats need Qt's
-    // plugins, which are not to be touched while the application object is being made; and Qt
-    // has not yet taken its own options out of argv: an argument that could be one waits).
+    // plugins, which are not to be touched while the application object is being made).
     THlavni::StartUp start;
     start.showWhileBuilding = true;
-    const QByteArray early = argc > 1 && argv[1][0] != '-' ? FirstPicture({QByteArray(argv[1])}) : QByteArray();
-    if (!early.isEmpty() && pictures::IsJpegFile(early))
+    start.picture = FirstPicture(paths);
+    if (!start.picture.isEmpty() && pictures::IsJpegFile(start.picture))
         if (const std::optional<QSize> screen = plat::XScreenSize()) {
             start.loader = std::make_unique<pictures::PictureLoader>();
-            start.loader->Show({early, *screen});
+            start.loader->Show({start.picture, *screen});
         }
     plat::SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
     plat::UseDesktopServices();
     plat::RegisterProgramFormats();
-    plat::Application app(argc, argv);
+    plat::Application app(qtArgc, argv);
     fontConfiguration.join();
     const std::jthread windowFonts = plat::LoadFontsAhead(THlavni::Fonts());
     // The title of every window that has none of its own. Never an application display name:
@@ -120,11 +135,6 @@ int RunProgram(int& argc, char** argv) {
         if (!request.paths.empty()) Hlavni->OpenOwnPictures(request.paths, QByteArrayLiteral("/"), false);
         RestoreWindow(*Hlavni, request.activationToken);
     });
-    // The paths as the file system spells them: a name need not be valid UTF-8, and Qt has taken
-    // its own options out of argv by now.
-    const std::vector<QByteArray> paths = GivenPaths(argc, argv);
-    start.picture = FirstPicture(paths);
-    if (start.picture != early) start.loader.reset();
     return RunMainWindow([&paths, &start] {
         auto window = std::make_unique<THlavni>(nullptr, plat::DesktopClock(), std::move(start));
         if (!paths.empty()) window->OpenOwnPictures(paths, WorkingFolder(), true);

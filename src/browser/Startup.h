@@ -8,12 +8,8 @@
 
 namespace browser {
 
-// The whole program; always returns 0.
-int RunProgram(int& argc, char** argv);
-
-// The pictures and folders the command line names (after the program's name; a first "--" is
-// left out), as bytes.
-std::vector<QByteArray> GivenPaths(int argc, char** argv);
+// The whole program: 0, or 2 for a command line it does not take.
+int RunProgram(int argc, char** argv);
 
 // Builds the main window with `create`, shows it and runs the loop until it closes. A program
 // exception (plat::Error) from the construction or the loop is shown in the standard exception

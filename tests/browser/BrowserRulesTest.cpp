@@ -1,10 +1,11 @@
 // The browser's rules with plain values: the album choice and the position label, the title
-// buttons' looks, the key policy. No widgets, no application object.
+// buttons' looks, the key policy, the command line. No widgets, no application object.
 #include <gtest/gtest.h>
 
 #include <Qt>
 
 #include "browser_core/BrowserState.h"
+#include "browser_core/CommandLine.h"
 #include "browser_core/KeyPolicy.h"
 #include "browser_core/TitleButtons.h"
 
@@ -234,4 +235,46 @@ TEST(KeyPolicy, TheBrowsersOwnKeysByFocusAndModifiers) {
     EXPECT_TRUE(PlanKey(Qt::Key_F1, F::Elsewhere, ctrl).showPromotional);
     EXPECT_TRUE(PlanKey(Qt::Key_Return, F::PictureList, shift).showPromotional);
     EXPECT_EQ(PlanKey(Qt::Key_Return, F::PictureList, ctrl).command, C::None);
+}
+
+TEST(CommandLine, OptionsAndPaths) {
+    using A = CommandLine::Action;
+    struct Case {
+        std::vector<QByteArray> args;
+        A action;
+        std::vector<QByteArray> paths;
+        QByteArray bad;
+    };
+    const Case cases[] = {
+        {{}, A::Run, {}, {}},
+        {{"a.jpg", "", "dir"}, A::Run, {"a.jpg", "dir"}, {}},
+        {{"--help"}, A::Help, {}, {}},
+        {{"a.jpg", "-h", "--bogus"}, A::Help, {}, {}},  // the first option decides
+        {{"--version"}, A::Version, {}, {}},
+        {{"-v", "--help"}, A::Version, {}, {}},
+        {{"a.jpg", "-x"}, A::BadOption, {}, "-x"},
+        {{"-platform", "xcb"}, A::BadOption, {}, "-platform"},  // Qt is given none of it
+        {{"-", "a.jpg"}, A::Run, {"-", "a.jpg"}, {}},
+        {{"--", "--help", "-v", "--"}, A::Run, {"--help", "-v", "--"}, {}},
+        {{"a.jpg", "--", "-b.png"}, A::Run, {"a.jpg", "-b.png"}, {}},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = ParseCommandLine(c.args);
+        const QByteArray shown = c.args.empty() ? QByteArray("(none)") : QByteArrayList(c.args.begin(), c.args.end()).join(' ');
+        EXPECT_EQ(line.action, c.action) << shown.constData();
+        EXPECT_EQ(line.paths, c.paths) << shown.constData();
+        EXPECT_EQ(line.badOption, c.bad) << shown.constData();
+    }
+}
+
+TEST(CommandLine, CzechWhenTheFirstSetLocaleVariableIsCzech) {
+    EXPECT_TRUE(CzechMessages(nullptr, nullptr, "cs_CZ.UTF-8"));
+    EXPECT_TRUE(CzechMessages("", "cs", "en_GB.UTF-8"));
+    EXPECT_TRUE(CzechMessages("cs_CZ@euro", "en_US", nullptr));
+    EXPECT_FALSE(CzechMessages("C", "cs_CZ.UTF-8", "cs_CZ.UTF-8"));  // LC_ALL rules
+    EXPECT_FALSE(CzechMessages(nullptr, nullptr, "csb_PL.UTF-8"));   // Kashubian, not Czech
+    EXPECT_FALSE(CzechMessages(nullptr, nullptr, nullptr));
+    EXPECT_NE(UsageText(true), UsageText(false));
+    EXPECT_TRUE(BadOptionText("--x", false).endsWith(QLatin1Char('\n')));
+    EXPECT_EQ(BadOptionText("--x", true).count(QLatin1Char('\n')), 1);
 }
