@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     for (const shared::MenuItem& m : shared::kMenuItems)
         std::printf("menu_%s=\"%d %d %d %d\"\n", m.control, m.box.x, m.box.y, m.box.width, m.box.height);
     // The title-bar buttons' centres in their panel of the design width (left-anchored ones
-    // keep that place in any window).
+    // keep that place in any window; right-anchored ones keep their distance from its right end).
+    std::printf("title_design_width=%d\n", browser::kDesignPanelWidth);
     for (const browser::TitleButtonDesign& d : browser::kTitleButtons)
         std::printf("button_%s=\"%d %d\"\n", d.name, d.left + browser::kButtonWidth / 2, 1 + browser::kButtonHeight / 2);
     return 0;
