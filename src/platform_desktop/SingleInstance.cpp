@@ -2,9 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMetaObject>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -13,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform_desktop/Activation.h"
@@ -56,6 +60,7 @@ bool SocketAddress(const QString& path, sockaddr_un& address) {
 
 // One connected later copy: its socket and what it has sent so far.
 struct SingleInstance::Peer {
+    uint64_t number = 0;
     int fd = -1;
     QSocketNotifier* notifier = nullptr;  // deleted later: it may be the one now signalling
     QByteArray buffer;
@@ -79,8 +84,9 @@ std::optional<RestoreRequest> RestoreRequest::Decode(const QByteArray& line) {
 }
 
 SingleInstance::SingleInstance(const QString& lockName, const QString& className,
-                               const QString& title, const QString& folder)
-    : folder_(folder.isEmpty() ? RuntimeFolder() : folder),
+                               const QString& title, const QString& folder, PeerLimits limits)
+    : limits_(limits),
+      folder_(folder.isEmpty() ? RuntimeFolder() : folder),
       lockName_(lockName),
       serverName_(className + QLatin1Char('-') + title) {}
 
@@ -162,15 +168,34 @@ void SingleInstance::AcceptPeers() {
         const int fd = ::accept4(serverFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
-            return;  // none left (or out of descriptors: the peer waits in the queue)
+            // Out of descriptors (or memory): the connection stays queued, and the notifier would
+            // fire again at once, for ever.
+            if (errno != EAGAIN && errno != EWOULDBLOCK) PauseAccepting();
+            return;
+        }
+        if (int(peers_.size()) >= limits_.maxPeers) {
+            ::close(fd);  // a later copy turned away asks again
+            continue;
         }
         auto peer = std::make_unique<Peer>();
+        peer->number = ++peersAccepted_;
         peer->fd = fd;
         peer->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
         Peer* raw = peer.get();
         connect(peer->notifier, &QSocketNotifier::activated, this, [this, raw] { ReadPeer(raw); });
         peers_.push_back(std::move(peer));
+        QTimer::singleShot(limits_.messageDeadlineMs, this, [this, number = raw->number] {
+            const auto late = std::find_if(peers_.begin(), peers_.end(), [number](const auto& p) { return p->number == number; });
+            if (late != peers_.end()) ClosePeer(late->get());
+        });
     }
+}
+
+void SingleInstance::PauseAccepting() {
+    serverNotifier_->setEnabled(false);
+    QTimer::singleShot(limits_.acceptPauseMs, this, [this] {
+        if (serverNotifier_) serverNotifier_->setEnabled(true);
+    });
 }
 
 void SingleInstance::ReadPeer(Peer* peer) {
@@ -196,7 +221,12 @@ void SingleInstance::ReadPeer(Peer* peer) {
     const PathMessage::Decoded decoded = PathMessage::Decode(peer->buffer);
     if (decoded.status == PathMessage::Status::Complete) {
         ClosePeer(peer);  // one message per connection
-        if (onRestore_) onRestore_(RestoreRequest{decoded.request.activationToken, decoded.request.paths});
+        QMetaObject::invokeMethod(
+            this,
+            [this, request = RestoreRequest{decoded.request.activationToken, decoded.request.paths}] {
+                if (onRestore_) onRestore_(request);
+            },
+            Qt::QueuedConnection);
         return;
     }
     // A malformed message is dropped whole; so is one cut short or grown past the limit.
@@ -211,39 +241,69 @@ void SingleInstance::ClosePeer(Peer* peer) {
     std::erase_if(peers_, [peer](const std::unique_ptr<Peer>& p) { return p.get() == peer; });
 }
 
-bool SingleInstance::NotifyRunning(const RestoreRequest& request, int timeoutMs) {
-    if (!IsPrivateFolder(folder_)) return false;
-    sockaddr_un address;
-    if (!SocketAddress(ServerPath(), address)) return false;
+namespace {
+
+enum class Delivery { Taken, TurnedAway, NoServer, Failed };
+
+// One attempt: connect, send, and wait until the running copy has read it all and closed. It
+// closes at once (unread) a connection beyond the few it serves: a reset or a broken pipe.
+Delivery DeliverOnce(const sockaddr_un& address, const QByteArray& message, int timeoutMs) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
+    if (fd < 0) return Delivery::Failed;
     // Blocking, but never longer than the timeout: a busy or stuck running copy cannot hold us.
     const timeval timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    bool sent = false;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-        const QByteArray line = PathMessage::Encode(SecondStart{request.paths, request.activationToken});
-        qsizetype written = 0;
-        while (written < line.size()) {
-            const ssize_t n = ::send(fd, line.constData() + written, size_t(line.size() - written), MSG_NOSIGNAL);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            written += n;
-        }
-        sent = written == line.size();
-        // The running copy closes once it has the line: wait for that (or the timeout).
-        if (sent) {
-            ::shutdown(fd, SHUT_WR);
-            for (;;) {
-                char ignored;
-                const ssize_t n = ::read(fd, &ignored, 1);
-                if (n == 0 || (n < 0 && errno != EINTR)) break;
-            }
-        }
+    const auto done = [fd](Delivery d) {
+        ::close(fd);
+        return d;
+    };
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (errno == ECONNREFUSED || errno == ENOENT) return done(Delivery::NoServer);
+        return done(errno == EAGAIN || errno == EINTR ? Delivery::TurnedAway : Delivery::Failed);
     }
-    ::close(fd);
-    return sent;
+    qsizetype written = 0;
+    while (written < message.size()) {
+        const ssize_t n = ::send(fd, message.constData() + written, size_t(message.size() - written), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EPIPE || errno == ECONNRESET)) return done(Delivery::TurnedAway);
+        if (n <= 0) return done(Delivery::Failed);
+        written += n;
+    }
+    ::shutdown(fd, SHUT_WR);
+    for (;;) {
+        char ignored;
+        const ssize_t n = ::read(fd, &ignored, 1);
+        if (n == 0) return done(Delivery::Taken);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == ECONNRESET) return done(Delivery::TurnedAway);
+        // Sent whole; a running copy that is slow to close has it all the same.
+        if (n < 0) return done(Delivery::Taken);
+    }
+}
+
+}  // namespace
+
+bool SingleInstance::NotifyRunning(const RestoreRequest& request, int timeoutMs) {
+    if (!IsPrivateFolder(folder_)) return false;
+    sockaddr_un address;
+    if (!SocketAddress(ServerPath(), address)) return false;
+    const QByteArray message = PathMessage::Encode(SecondStart{request.paths, request.activationToken});
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    constexpr auto kAgainAfter = std::chrono::milliseconds(50);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        switch (DeliverOnce(address, message, int(left))) {
+            case Delivery::Taken: return true;
+            case Delivery::NoServer:
+            case Delivery::Failed: return false;
+            case Delivery::TurnedAway: break;
+        }
+        if (Clock::now() + kAgainAfter >= deadline) return false;
+        std::this_thread::sleep_for(kAgainAfter);
+    }
 }
 
 }  // namespace plat

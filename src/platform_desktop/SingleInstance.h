@@ -37,6 +37,14 @@ struct RestoreRequest {
     static std::optional<RestoreRequest> Decode(const QByteArray& line);
 };
 
+// How the running copy serves later copies: a later copy connects, sends one message and is
+// done within milliseconds, so anything else is cut off before it can cost the window anything.
+struct PeerLimits {
+    int maxPeers = 8;              // connections served at a time; more are closed at once
+    int messageDeadlineMs = 2000;  // for a whole message, from the connection on
+    int acceptPauseMs = 100;       // after an accept that fails (no descriptors left), before another
+};
+
 class SingleInstance : public QObject {
 public:
     enum class Guard {
@@ -47,15 +55,18 @@ public:
 
     // `folder` empty: the user's private runtime folder (see RuntimeFolder()).
     SingleInstance(const QString& lockName, const QString& className, const QString& title,
-                   const QString& folder = {});
+                   const QString& folder = {}, PeerLimits limits = {});
     ~SingleInstance() override;
 
     Guard Acquire();
-    // First copy: accept requests; `onRestore` runs (in the event loop) for every valid request.
-    // Call it only once the application title is set.
+    // First copy: accept requests; `onRestore` runs for every valid request, from the event loop
+    // once the connection is done with (it may open a modal box). Call it only once the
+    // application title is set.
     bool Listen(std::function<void(const RestoreRequest&)> onRestore);
-    // Later copy: ask the running one to restore itself. False when no running copy listens.
-    bool NotifyRunning(const RestoreRequest& request = {}, int timeoutMs = 2000);
+    // Later copy: ask the running one to restore itself. A copy that turns us away (it serves a
+    // few at a time) is asked again until the timeout. False when no running copy listens, or
+    // none took the request in time.
+    bool NotifyRunning(const RestoreRequest& request = {}, int timeoutMs = 5000);
 
     QString ServerPath() const;
     QString LockPath() const;
@@ -73,9 +84,11 @@ public:
 private:
     struct Peer;
     void AcceptPeers();
+    void PauseAccepting();
     void ReadPeer(Peer* peer);
     void ClosePeer(Peer* peer);
 
+    const PeerLimits limits_;
     QString folder_;
     QString lockName_;
     QString serverName_;
@@ -83,6 +96,7 @@ private:
     int serverFd_ = -1;
     std::unique_ptr<QSocketNotifier> serverNotifier_;
     std::vector<std::unique_ptr<Peer>> peers_;
+    uint64_t peersAccepted_ = 0;  // numbers the peers, for their deadlines
     std::function<void(const RestoreRequest&)> onRestore_;
 };
 

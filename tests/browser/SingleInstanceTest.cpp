@@ -8,8 +8,17 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <future>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -40,13 +49,49 @@ bool WaitFor(Condition done, int ms = 5000) {
     return done();
 }
 
+// A later copy is another process: its call runs on a thread of its own while this one's event
+// loop answers, so it ends as soon as it is answered.
+bool NotifyFromAnotherThread(SingleInstance& later, const RestoreRequest& request = {}, int timeoutMs = 5000) {
+    std::future<bool> sent = std::async(std::launch::async, [&] { return later.NotifyRunning(request, timeoutMs); });
+    while (sent.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) QTest::qWait(5);
+    return sent.get();
+}
+
+// A raw connection to the running copy, as a process that is not a later copy makes one.
+int Connect(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    return fd;
+}
+
+// Whether the running copy has closed the connection `fd`.
+bool ClosedByPeer(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;
+    char c;
+    const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT | MSG_PEEK);
+    return n == 0 || (n < 0 && errno != EAGAIN);
+}
+
+double ThreadCpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 class SingleInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
     }
-    SingleInstance Make() const { return SingleInstance("MujMutex", "TApplication", "Prohlizec", dir.path()); }
+    SingleInstance Make(plat::PeerLimits limits = {}) const {
+        return SingleInstance("MujMutex", "TApplication", "Prohlizec", dir.path(), limits);
+    }
     QTemporaryDir dir;
 };
 
@@ -61,7 +106,7 @@ TEST_F(SingleInstanceTest, SecondCopyReachesTheFirstAndAsksItToRestore) {
 
     auto second = Make();
     EXPECT_EQ(second.Acquire(), Guard::Running);
-    EXPECT_TRUE(second.NotifyRunning());
+    EXPECT_TRUE(NotifyFromAnotherThread(second));
     EXPECT_TRUE(WaitFor([&] { return restores == 1; }));
 }
 
@@ -212,7 +257,7 @@ TEST_F(SingleInstanceTest, TheRequestCarriesTheLaterCopysActivationToken) {
         auto later = Make();
         ASSERT_EQ(later.Acquire(), Guard::Running);
         const size_t before = received.size();
-        EXPECT_TRUE(later.NotifyRunning(RestoreRequest{c.sent}));
+        EXPECT_TRUE(NotifyFromAnotherThread(later, RestoreRequest{c.sent}));
         ASSERT_TRUE(WaitFor([&] { return received.size() == before + 1; }));
         EXPECT_EQ(received.back(), c.expected);
     }
@@ -225,14 +270,65 @@ TEST_F(SingleInstanceTest, PathsReachTheRunningCopyAsSent) {
     std::vector<RestoreRequest> received;
     ASSERT_TRUE(first.Listen([&](const RestoreRequest& r) { received.push_back(r); }));
     std::vector<QByteArray> paths = {"/home/já/Fotky", "/tmp/\xff\xfe.jpg", "/a b/c\nd.png"};
-    // Within what the socket buffers: here both ends share one thread.
-    for (int i = 0; i < 300; ++i) paths.push_back("/many/" + QByteArray::number(i) + QByteArray(200, 'x'));
+    for (int i = 0; i < 3000; ++i) paths.push_back("/many/" + QByteArray::number(i) + QByteArray(200, 'x'));
     auto later = Make();
     ASSERT_EQ(later.Acquire(), Guard::Running);
-    EXPECT_TRUE(later.NotifyRunning(RestoreRequest{"8f2c1d0e9a7b4c3d", paths}));
+    EXPECT_TRUE(NotifyFromAnotherThread(later, RestoreRequest{"8f2c1d0e9a7b4c3d", paths}));
     ASSERT_TRUE(WaitFor([&] { return received.size() == 1; }));
     EXPECT_EQ(received[0].paths, paths);
     EXPECT_EQ(received[0].activationToken, "8f2c1d0e9a7b4c3d");
+}
+
+// Connections that send nothing: a few are served until their deadline, the rest are closed at
+// once, and a later copy turned away meanwhile gets through by asking again.
+TEST_F(SingleInstanceTest, AFewConnectionsAreServedAtATimeEachUntilItsDeadline) {
+    auto first = Make({.maxPeers = 3, .messageDeadlineMs = 400});
+    ASSERT_EQ(first.Acquire(), Guard::First);
+    int restores = 0;
+    ASSERT_TRUE(first.Listen([&](const RestoreRequest&) { ++restores; }));
+    std::vector<int> held;
+    for (int i = 0; i < 10; ++i) held.push_back(Connect(first.ServerPath()));
+    const auto closed = [&] { return std::count_if(held.begin(), held.end(), ClosedByPeer); };
+    EXPECT_TRUE(WaitFor([&] { return closed() == 7; }, 300));
+    QTest::qWait(100);
+    EXPECT_EQ(closed(), 7);  // three still held, within their deadline
+
+    auto later = Make();
+    ASSERT_EQ(later.Acquire(), Guard::Running);
+    EXPECT_TRUE(NotifyFromAnotherThread(later));
+    EXPECT_TRUE(WaitFor([&] { return restores == 1; }));
+    EXPECT_EQ(closed(), 10);
+    for (int fd : held) ::close(fd);
+}
+
+// Out of descriptors, accept fails and the connection stays queued: the running copy waits a
+// moment before it tries again instead of spinning on the socket, then serves it.
+TEST_F(SingleInstanceTest, AnAcceptThatFailsPausesInsteadOfSpinning) {
+    auto first = Make({.acceptPauseMs = 100});
+    ASSERT_EQ(first.Acquire(), Guard::First);
+    int restores = 0;
+    ASSERT_TRUE(first.Listen([&](const RestoreRequest&) { ++restores; }));
+    const int client = Connect(first.ServerPath());
+    const QByteArray request = RestoreRequest{}.Encode();
+    ASSERT_EQ(::send(client, request.constData(), size_t(request.size()), 0), request.size());
+
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = rlim_t(::fcntl(client, F_DUPFD, 0)) + 4;  // a few above the highest in use
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> filler;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filler.push_back(fd);
+    const double before = ThreadCpuMs();
+    QTest::qWait(500);
+    const double spent = ThreadCpuMs() - before;
+    for (int fd : filler) ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+
+    EXPECT_LT(spent, 150) << "ms of CPU in 500 ms without descriptors";
+    EXPECT_EQ(restores, 0);
+    EXPECT_TRUE(WaitFor([&] { return restores == 1; }, 2000));
+    ::close(client);
 }
 
 TEST_F(SingleInstanceTest, FoldersOthersCanEnterAreNotUsed) {
