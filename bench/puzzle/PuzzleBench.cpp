@@ -93,10 +93,11 @@ void BM_BuildBoard(benchmark::State& state, int columns, int rows) {
     const Bytes& jpeg = TestJpeg();
     plat::SeedRandom(1);
     // As the game window does while it opens, before its board is built.
-    TPuzzle::PrepareStorage(590, 577, 1024, 768, columns, rows);
+    BoardStorage storage;
+    storage.Reserve(590, 577, 1024, 768, columns, rows);
     for (auto _ : state) {
         const plat::Bitmap picture = DecodeToBitmap(jpeg);
-        TPuzzle board(190, 13, 590, 577, image, picture, 1, columns, rows);
+        TPuzzle board(storage, 190, 13, 590, 577, image, picture, 1, columns, rows);
         benchmark::DoNotOptimize(TPiece::Last());
     }
 }
@@ -110,12 +111,13 @@ void BM_BuildBoardFromShown(benchmark::State& state, int columns, int rows) {
     NullImage image;
     plat::SeedRandom(1);
     const plat::Bitmap picture = DecodeToBitmap(TestJpeg());
-    TPuzzle::PrepareStorage(590, 577, picture.Width(), picture.Height(), columns, rows);
+    BoardStorage storage;
+    storage.Reserve(590, 577, picture.Width(), picture.Height(), columns, rows);
     for (auto _ : state) {
         state.PauseTiming();
-        TPuzzle::PreparePicture(picture, 590, 577);  // as the window does while it opens
+        storage.PreparePicture(picture, 590, 577);  // as the window does while it opens
         state.ResumeTiming();
-        TPuzzle board(190, 13, 590, 577, image, picture, 1, columns, rows);
+        TPuzzle board(storage, 190, 13, 590, 577, image, picture, 1, columns, rows);
         benchmark::DoNotOptimize(TPiece::Last());
     }
 }
@@ -125,8 +127,9 @@ struct DealtBoard {
     Quiet quiet;
     NullImage image;
     plat::Bitmap picture = DecodeToBitmap(TestJpeg());
+    BoardStorage storage;
     TPuzzle board;
-    DealtBoard(int columns, int rows) : board(190, 13, 590, 577, image, picture, 1, columns, rows) {
+    DealtBoard(int columns, int rows) : board(storage, 190, 13, 590, 577, image, picture, 1, columns, rows) {
         plat::SeedRandom(2);
         board.Deal();
     }

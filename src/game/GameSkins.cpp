@@ -3,7 +3,6 @@
 #include "platform_core/Errors.h"
 #include "platform_core/PictureFormats.h"
 #include "game/Okno4.h"
-#include "puzzle/Puzzle.h"
 
 namespace game {
 
@@ -21,35 +20,39 @@ GameSkins GameSkins::Load(const QString& programFolder) {
 }
 
 GameAhead::~GameAhead() {
-    if (decoding_.valid()) decoding_.wait();
+    if (making_.valid()) making_.wait();
 }
 
 void GameAhead::Start(const QString& programFolder, const plat::Bitmap& picture) {
     const qint64 key = picture.Image().cacheKey();
-    if (decoding_.valid() && folder_ == programFolder && picture_ == key) return;
-    if (decoding_.valid()) decoding_.wait();
+    if (making_.valid() && folder_ == programFolder && picture_ == key) return;
+    if (making_.valid()) making_.wait();
     folder_ = programFolder;
     picture_ = key;
-    decoding_ = std::async(std::launch::async, [programFolder, picture]() -> std::optional<GameSkins> {
+    making_ = std::async(std::launch::async, [programFolder, picture] {
+        GameReady ready;
         try {
-            if (!picture.IsEmpty()) TPuzzle::PreparePicture(picture, TFormPuzzle::BoardWidth, TFormPuzzle::BoardHeight);
-            return GameSkins::Load(programFolder);
-        } catch (const plat::Error&) {
-            return std::nullopt;
+            ready.storage = std::make_unique<puzzle::BoardStorage>();
+            if (!picture.IsEmpty()) ready.storage->PreparePicture(picture, TFormPuzzle::BoardWidth, TFormPuzzle::BoardHeight);
         } catch (const std::bad_alloc&) {
-            return std::nullopt;
+            // The build scales the picture itself.
         }
+        try {
+            ready.skins = GameSkins::Load(programFolder);
+        } catch (const plat::Error&) {
+        } catch (const std::bad_alloc&) {
+        }
+        return ready;
     });
 }
 
-std::optional<GameSkins> GameAhead::Take() {
-    if (!decoding_.valid()) return std::nullopt;
-    return decoding_.get();
+GameReady GameAhead::Take() {
+    if (!making_.valid()) return {};
+    return making_.get();
 }
 
 void GameAhead::Drop() {
-    if (decoding_.valid() && decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-        decoding_ = {};
+    if (making_.valid() && making_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) making_ = {};
 }
 
 }  // namespace game

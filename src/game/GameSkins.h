@@ -7,9 +7,11 @@
 #include <array>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <optional>
 
 #include "platform_core/Bitmap.h"
+#include "puzzle/BoardStorage.h"
 #include "shared/GameLayout.h"
 
 namespace game {
@@ -24,6 +26,14 @@ struct GameSkins {
     static GameSkins Load(const QString& programFolder);
 };
 
+// What opening the game takes, made ready before the click: the skins, and the board's
+// storage with the picture to play scaled to the board. Either may be missing: the game then
+// makes it itself (and says what failed).
+struct GameReady {
+    std::optional<GameSkins> skins;
+    std::unique_ptr<puzzle::BoardStorage> storage;
+};
+
 class GameAhead {
 public:
     GameAhead() = default;
@@ -31,20 +41,18 @@ public:
     GameAhead& operator=(const GameAhead&) = delete;
     ~GameAhead();
     // Decodes the skins of `programFolder` on another core, and scales `picture` (when not
-    // empty) to the board for the next game to take (TPuzzle::PreparePicture), unless that is
-    // under way or done. Only while no game is open.
+    // empty) to the board into a storage of its own, unless that is under way or done.
     void Start(const QString& programFolder, const plat::Bitmap& picture = {});
-    // The skins decoded ahead (waiting for a decode under way), and none kept any more. Nothing
-    // when none was started or a file failed: the game then decodes them itself and says what
-    // failed.
-    std::optional<GameSkins> Take();
-    // Lets go of skins decoded and not taken; a decode under way is left to finish.
+    // What was made ahead (waiting for work under way), and none kept any more. Nothing when
+    // none was started.
+    GameReady Take();
+    // Lets go of what was made and not taken; work under way is left to finish.
     void Drop();
 
 private:
     QString folder_;
     qint64 picture_ = 0;  // cacheKey() of the picture scaled
-    std::future<std::optional<GameSkins>> decoding_;
+    std::future<GameReady> making_;
 };
 
 }  // namespace game

@@ -8,7 +8,8 @@
 #include <QScreen>
 #include <algorithm>
 #include <new>
-#include <thread>
+#include <future>
+#include <memory>
 
 #include "game/BoardSurface.h"
 #include "game/PuzzleHost.h"
@@ -43,8 +44,7 @@ QRect ScreenGeometry(QWidget* owner) {
 
 }  // namespace
 
-TFormPuzzle::TFormPuzzle(game::PuzzleHost& host, QWidget* owner, bool showWhileBuilding,
-                         std::optional<game::GameSkins> skins)
+TFormPuzzle::TFormPuzzle(game::PuzzleHost& host, QWidget* owner, bool showWhileBuilding, game::GameReady ready)
     : QDialog(owner, Qt::Window | Qt::FramelessWindowHint), host_(host) {
     // Timing starts as the opening state: clock at zero and stopped, no preview offered.
     auto& cursors = plat::CursorService::Get();
@@ -56,20 +56,25 @@ TFormPuzzle::TFormPuzzle(game::PuzzleHost& host, QWidget* owner, bool showWhileB
     const QString picturePath = PicturePath(shared::kPromoFile);
     JPG = host_.DecodedPicture(picturePath);
     if (JPG.IsEmpty()) JPG = plat::LoadPictureFile(picturePath);
+    std::optional<game::GameSkins>& skins = ready.skins;
     if (!skins) skins = game::GameSkins::Load(host_.ProgramFolder());
     // The board's storage and the picture at its size on the board are made ready on another
     // core while the window is put together, so that the build below touches no fresh memory
-    // and scales nothing. Joined before the build, also on a throw.
+    // and scales nothing. The storage comes back through the future alone (waited for on a
+    // throw too), so nothing builds from it before it is ready.
     const game::Grid grid = game::PuzzleGrid(JPG.Width(), JPG.Height(), host_.PuzzleGridSize());
-    std::jthread storage([picture = JPG, grid] {
-        try {
-            TPuzzle::PrepareStorage(BoardWidth, BoardHeight, picture.Width(), picture.Height(), grid.columns,
-                                    grid.rows);
-            TPuzzle::PreparePicture(picture, BoardWidth, BoardHeight);
-        } catch (const std::bad_alloc&) {
-            // The build finds memory short itself and says so.
-        }
-    });
+    std::future<std::unique_ptr<puzzle::BoardStorage>> storageReady = std::async(
+        std::launch::async, [storage = std::move(ready.storage), picture = JPG, grid]() mutable {
+            try {
+                if (!storage) storage = std::make_unique<puzzle::BoardStorage>();
+                storage->Reserve(BoardWidth, BoardHeight, picture.Width(), picture.Height(), grid.columns,
+                                 grid.rows);
+                storage->PreparePicture(picture, BoardWidth, BoardHeight);
+            } catch (const std::bad_alloc&) {
+                // The build finds memory short itself and says so.
+            }
+            return std::move(storage);
+        });
 
     const QRect screen = ScreenGeometry(owner);
     const game::LayoutOffset offset = game::CentreLayout(screen.width(), screen.height());
@@ -119,7 +124,8 @@ TFormPuzzle::TFormPuzzle(game::PuzzleHost& host, QWidget* owner, bool showWhileB
     PracObr->OnMouseUp = [this](Qt::MouseButton b, int x, int y) { PracObrOnMouseUp(b, x, y); };
     setMouseTracking(true);
 
-    storage.join();
+    storage_ = storageReady.get();
+    if (!storage_) throw std::bad_alloc();
     CreateBoard(JPG);
     OnCreate();
     // The menu's lit images, hidden on purpose, stay hidden until the pointer comes.
@@ -180,8 +186,8 @@ void TFormPuzzle::CreateBoard(const plat::Bitmap& picture) {
     const game::Grid grid = game::PuzzleGrid(picture.Width(), picture.Height(), host_.PuzzleGridSize());
     columns_ = grid.columns;
     rows_ = grid.rows;
-    board_ = std::make_unique<TPuzzle>(BoardLeft, BoardTop, BoardWidth, BoardHeight, *PracObr,
-                                      picture, host_.PuzzlePieceStyle(), columns_, rows_);
+    board_ = std::make_unique<TPuzzle>(*storage_, BoardLeft, BoardTop, BoardWidth, BoardHeight, *PracObr, picture,
+                                       host_.PuzzlePieceStyle(), columns_, rows_);
     board_->OnStop = [this](TPuzzle& b) { OnStop(b); };
     board_->OnStart = [this](TPuzzle& b) { OnStart(b); };
 }

@@ -5,7 +5,6 @@
 #include <QString>
 #include <array>
 #include <memory>
-#include <optional>
 
 #include "game/GameSkins.h"
 #include "game_core/GameClock.h"
@@ -33,10 +32,9 @@ public:
     // that fails throws plat::Error and no window results. Opens with the picture assembled.
     // Shown while it is built (`showWhileBuilding`), the window is mapped and made full screen
     // by the window manager meanwhile, and its first paint follows construction without waiting
-    // for that; otherwise the caller shows it. `skins`: decoded ahead, else decoded here (before
-    // the window shows, so that a file that fails leaves no window).
-    TFormPuzzle(game::PuzzleHost& host, QWidget* owner, bool showWhileBuilding = false,
-                std::optional<game::GameSkins> skins = std::nullopt);
+    // for that; otherwise the caller shows it. `ready`: what was made ahead; the rest is made
+    // here (the skins before the window shows, so that a file that fails leaves no window).
+    TFormPuzzle(game::PuzzleHost& host, QWidget* owner, bool showWhileBuilding = false, game::GameReady ready = {});
     ~TFormPuzzle() override;
 
     static constexpr int BoardLeft = shared::kBoard.x;
@@ -66,6 +64,8 @@ public:
     int Rows() const { return rows_; }
     const plat::Bitmap& Picture() const { return JPG; }
     const TPuzzle* Board() const { return board_.get(); }
+    // Where the boards' memory comes from (tests make it fail).
+    puzzle::BoardStorage& Storage() { return *storage_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -101,7 +101,8 @@ private:
     int offsetY_ = 0;
     int columns_ = 0;
     int rows_ = 0;
-    std::unique_ptr<TPuzzle> board_;
+    std::unique_ptr<puzzle::BoardStorage> storage_;
+    std::unique_ptr<TPuzzle> board_;  // after the storage it holds
     game::GameTiming timing_;  // clock counters, label text, timer states, PreviewDisabled
     game::PuzzleHost& host_;
 };

@@ -56,12 +56,12 @@ bool PuzzleStartAllowed(int screenWidth, const QString& programFolder) {
     return false;
 }
 
-bool PuzzleStart(PuzzleHost& host, std::optional<GameSkins> skins) {
+bool PuzzleStart(PuzzleHost& host, GameReady ready) {
     QWidget* owner = host.HostWindow();
     if (!PuzzleStartAllowed(ScreenWidthFor(owner), host.ProgramFolder())) return false;
     std::unique_ptr<TFormPuzzle> form;
     try {
-        form = std::make_unique<TFormPuzzle>(host, owner, /*showWhileBuilding=*/true, std::move(skins));
+        form = std::make_unique<TFormPuzzle>(host, owner, /*showWhileBuilding=*/true, std::move(ready));
     } catch (...) {
         // Nothing was shown; the browser goes on under its usual pointer.
         plat::CursorService::Get().SetCursor(plat::crDefault);

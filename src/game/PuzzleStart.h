@@ -1,8 +1,6 @@
 #pragma once
 #include <QString>
 
-#include <optional>
-
 #include "game/GameSkins.h"
 #include "game_core/StartCheck.h"
 
@@ -19,7 +17,7 @@ bool PuzzleStartAllowed(int screenWidth, const QString& programFolder);
 // A skin or picture that fails to decode throws plat::Error out of here; the cursor is then
 // back to the default and no window was shown. Returns whether the game window was shown
 // (false after a refusal, which leaves the browser as it was).
-// `skins`: the game's pictures when they were decoded ahead.
-bool PuzzleStart(PuzzleHost& host, std::optional<GameSkins> skins = std::nullopt);
+// `ready`: what was made ready for the game ahead.
+bool PuzzleStart(PuzzleHost& host, GameReady ready = {});
 
 }  // namespace game

@@ -1,11 +1,12 @@
 #include "Piece.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <span>
-#include <vector>
 
+#include "Outlines.h"
 #include "platform_core/Random.h"
 #include "platform_core/Services.h"
 
@@ -15,7 +16,6 @@ using plat::Point;
 using plat::Rect;
 using namespace puzzle;
 
-PixelArena TPiece::arena_;
 TPiece* TPiece::first_ = nullptr;
 TPiece* TPiece::last_ = nullptr;
 Bitmap* TPiece::boardCanvas_ = nullptr;
@@ -25,12 +25,6 @@ int TPiece::pictureLeft_ = 0;
 int TPiece::pictureTop_ = 0;
 
 namespace {
-
-// Never destroyed, so the recycled storage stays reachable until the process ends.
-std::vector<void*>& FreePieces() {
-    static auto* list = new std::vector<void*>;
-    return *list;
-}
 
 constexpr Color kRgbBits = 0x00FFFFFFu;
 
@@ -47,9 +41,14 @@ struct Pixels {
 
 }  // namespace
 
-TPiece::TPiece(const Point* outline, int pointCount, const Bitmap& picture)
-    : points_(arena_.AllocatePoints(pointCount)), picture_(picture), pointCount_(pointCount) {
+TPiece::TPiece(const Point* outline, int pointCount, const Bitmap& picture, PixelArena& arena)
+    : points_(arena.AllocatePoints(pointCount)), picture_(picture), pointCount_(pointCount) {
     std::copy_n(outline, pointCount, points_);
+    // The outline never changes, and with it the size: the bitmaps are made once, here.
+    const Rect box = OutlineBox();
+    mask_ = arena.Allocate(box.Width(), box.Height());
+    image_ = arena.Allocate(box.Width(), box.Height());
+    background_ = arena.Allocate(box.Width(), box.Height());
     MakeBitmaps(true);
     x_ = homeX_;
     y_ = homeY_;
@@ -58,29 +57,7 @@ TPiece::TPiece(const Point* outline, int pointCount, const Bitmap& picture)
     Append();
 }
 
-void* TPiece::operator new(size_t size) {
-    CheckAllocation();
-    std::vector<void*>& list = FreePieces();
-    if (list.empty()) return ::operator new(size);
-    void* p = list.back();
-    list.pop_back();
-    return p;
-}
-
-void TPiece::operator delete(void* p, size_t) { FreePieces().push_back(p); }
-
-void TPiece::Reserve(int pieces, int points, size_t pixels) {
-    std::vector<void*>& list = FreePieces();
-    list.reserve(size_t(std::max(pieces, 0)));
-    while (int(list.size()) < pieces) list.push_back(::operator new(sizeof(TPiece)));
-    // Points take two words each; each piece's run and bitmaps are aligned.
-    arena_.Reserve(pixels + size_t(std::max(pieces, 0)) * (2 * size_t(std::max(points, 0)) + 16));
-}
-
-TPiece::~TPiece() {
-    Unlink();
-    if (!first_) arena_.Reset();  // the last piece of the board: its bitmaps die with it
-}
+TPiece::~TPiece() { Unlink(); }
 
 void TPiece::SetBoard(Bitmap* canvas, int boardWidth, int boardHeight, int pictureLeft, int pictureTop) {
     boardCanvas_ = canvas;
@@ -104,28 +81,27 @@ TPiece* TPiece::PieceAt(int x, int y) {
     return nullptr;
 }
 
+Rect TPiece::OutlineBox() const {
+    Rect box{points_[0].x, points_[0].y, points_[0].x, points_[0].y};
+    for (const Point& p : std::span(points_, size_t(pointCount_))) {
+        box.left = std::min(box.left, p.x);
+        box.right = std::max(box.right, p.x);
+        box.top = std::min(box.top, p.y);
+        box.bottom = std::max(box.bottom, p.y);
+    }
+    ++box.right;  // exclusive
+    ++box.bottom;
+    return box;
+}
+
 void TPiece::MakeBitmaps(bool withOutline) {
     const int n = PointCount();
-    int minX = points_[0].x, maxX = minX, minY = points_[0].y, maxY = minY;
-    for (const Point& p : std::span(points_, size_t(n))) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    const int w = maxX - minX + 1, h = maxY - minY + 1;
-    // The size never changes for a given outline: keep the buffers (and Background's
-    // contents) instead of reallocating on every deal.
-    if (mask_.Width() != w || mask_.Height() != h) {
-        mask_ = arena_.Allocate(w, h);
-        image_ = arena_.Allocate(w, h);
-        background_ = arena_.Allocate(w, h);
-    }
+    const Rect box = OutlineBox();
+    const int minX = box.left, minY = box.top, w = box.Width(), h = box.Height();
     width_ = w;
     height_ = h;
 
-    static std::vector<Point> shifted;  // scratch, reused: GUI thread only
-    shifted.resize(size_t(n - 1));
+    std::array<Point, kSlotPoints> shifted;
     for (int i = 1; i < n; ++i) shifted[size_t(i - 1)] = {points_[i].x - minX, points_[i].y - minY};
 
     mask_.Fill(plat::kWhite);

@@ -9,8 +9,6 @@
 // - while a piece is Drawn, its Background is the bare board with all pieces below it;
 // - during play fixed pieces lie below every loose piece.
 // The list and the board context are class-wide, so only one board exists at a time.
-#include <cstddef>
-
 #include "PixelArena.h"
 #include "platform_core/Bitmap.h"
 #include "platform_core/Geometry.h"
@@ -18,18 +16,13 @@
 class TPiece {
 public:
     // outline: the piece's slot in the outline buffer (pointCount points, copied); picture:
-    // the scaled picture, not owned, which must outlive the piece. The new piece lies on top
+    // the scaled picture, not owned, which must outlive the piece; arena: where its points and
+    // bitmaps live, until the arena is reset after the piece is gone. The new piece lies on top
     // of the list, fixed at home with its edge line, and is not drawn.
-    TPiece(const plat::Point* outline, int pointCount, const plat::Bitmap& picture);
+    TPiece(const plat::Point* outline, int pointCount, const plat::Bitmap& picture, puzzle::PixelArena& arena);
     ~TPiece();
     TPiece(const TPiece&) = delete;
     TPiece& operator=(const TPiece&) = delete;
-    // Pieces come and go by the hundred with every board; their storage is recycled.
-    static void* operator new(size_t size);
-    static void operator delete(void* p, size_t size);
-    // Storage for `pieces` pieces of `points` outline points and up to `pixels` bitmap pixels
-    // in all, made ready ahead of a board. Only while no board is built or destroyed.
-    static void Reserve(int pieces, int points, size_t pixels);
 
     // Class-wide board context; set before any piece of a board is made (construction
     // computes the home position from the picture's offset).
@@ -43,8 +36,8 @@ public:
     static TPiece* PieceAt(int x, int y);
 
     plat::Rect Bounds() const { return plat::Rect::FromSize(x_, y_, width_, height_); }
-    // Builds Mask and Image from the outline (with the 1-pixel edge line on Image or not)
-    // and the home position. Changes neither the position, Drawn nor the list.
+    // Draws Mask and Image from the outline (with the 1-pixel edge line on Image or not) and
+    // sets the home position. Changes neither the position, Drawn nor the list.
     void MakeBitmaps(bool withOutline);
 
     void Draw();
@@ -83,6 +76,8 @@ public:
     const plat::Bitmap& Background() const { return background_; }
 
 private:
+    // The outline's bounding box, point 0 included.
+    plat::Rect OutlineBox() const;
     // With the piece's top-left at (originX, originY), within board rectangle r: save the
     // board into Background, then AND Mask and OR Image onto the board.
     void ComposeAt(int originX, int originY, const plat::Rect& r);
@@ -109,7 +104,6 @@ private:
     TPiece* prev_ = nullptr;
     TPiece* next_ = nullptr;
 
-    static puzzle::PixelArena arena_;  // the bitmaps of all live pieces
     static TPiece* first_;
     static TPiece* last_;
     static plat::Bitmap* boardCanvas_;

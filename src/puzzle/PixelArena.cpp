@@ -12,26 +12,11 @@
 namespace puzzle {
 
 namespace {
-AllocationFault& InstalledFault() {
-    static AllocationFault fault;
-    return fault;
-}
-
 constexpr size_t kChunkPixels = size_t(1) << 20;  // 4 MB
 constexpr size_t kAlignPixels = 4;                // 16-byte rows starts
 }  // namespace
 
-AllocationFault SetAllocationFault(AllocationFault fault) {
-    return std::exchange(InstalledFault(), std::move(fault));
-}
-
-void CheckAllocation() {
-    const AllocationFault& fault = InstalledFault();
-    if (fault && fault()) throw std::bad_alloc();
-}
-
 FreshPixels::FreshPixels(size_t pixels) : size_(pixels) {
-    CheckAllocation();
     const size_t bytes = std::max<size_t>(pixels, 1) * sizeof(plat::Color);
 #if defined(__linux__)
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
@@ -75,7 +60,7 @@ plat::Bitmap FreshBitmap(int width, int height) {
 }
 
 plat::Color* PixelArena::Take(size_t pixels) {
-    CheckAllocation();
+    if (fault_ && fault_()) throw std::bad_alloc();
     const size_t need = (std::max<size_t>(pixels, 1) + kAlignPixels - 1) / kAlignPixels * kAlignPixels;
     while (current_ < chunks_.size() && chunks_[current_].Size() - used_ < need) {
         ++current_;

@@ -11,15 +11,9 @@
 
 namespace puzzle {
 
-// Every request for the engine's memory passes through CheckAllocation first: the outline
-// buffer, the board bitmaps, the scaled picture and the pieces' storage. The installed fault
-// decides whether the request fails as if the heap had run out (std::bad_alloc), so tests can
-// see a board build fail at any of those points. Empty (the default): nothing fails.
+// Decides whether a request for the engine's memory fails as if the heap had run out, so
+// tests can see a board build fail at any request (see BoardStorage).
 using AllocationFault = std::function<bool()>;
-// Installs `fault` and returns the one it replaces.
-AllocationFault SetAllocationFault(AllocationFault fault);
-// Throws std::bad_alloc when the installed fault fails this request.
-void CheckAllocation();
 
 // Pixel memory whose pages are present from the start. Where the system allows, the kernel
 // supplies the whole range in one call, which costs a fraction of faulting the pages in one
@@ -46,6 +40,11 @@ plat::Bitmap FreshBitmap(int width, int height);
 
 class PixelArena {
 public:
+    // Each request asks `fault` (owned by the caller, outliving the arena) first.
+    explicit PixelArena(const AllocationFault& fault) : fault_(fault) {}
+    PixelArena(const PixelArena&) = delete;
+    PixelArena& operator=(const PixelArena&) = delete;
+
     // A black width x height bitmap over arena memory (a plain bitmap when empty).
     plat::Bitmap Allocate(int width, int height);
     // Uninitialised room for n points.
@@ -59,6 +58,7 @@ private:
     // 16-byte aligned room for `pixels` 32-bit words.
     plat::Color* Take(size_t pixels);
 
+    const AllocationFault& fault_;
     std::vector<FreshPixels> chunks_;
     size_t current_ = 0;  // chunk being filled
     size_t used_ = 0;     // pixels used in it

@@ -1,14 +1,12 @@
 #include "Puzzle.h"
 
-#include <QImage>
-#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 #include <memory>
-#include <vector>
+#include <new>
+#include <stdexcept>
 
 #include "Outlines.h"
-#include "PixelArena.h"
 #include "platform_core/Errors.h"
 #include "platform_core/Services.h"
 
@@ -27,114 +25,19 @@ struct FreeDeleter {
 };
 using OutlineBuffer = std::unique_ptr<Point[], FreeDeleter>;
 
-OutlineBuffer AllocateOutlineBuffer() {
-    CheckAllocation();
+OutlineBuffer AllocateOutlineBuffer(const BoardStorage& storage) {
+    storage.CheckAllocation();
     auto* p = static_cast<Point*>(std::malloc(sizeof(Point) * kOutlineBufferPoints));
     if (!p) throw std::bad_alloc();
     return OutlineBuffer(p);
 }
 
-// The two board bitmaps of the previous board, kept for the next one of the same size:
-// touching 2.7 MB of fresh pages would cost more than building the whole board.
-std::vector<Bitmap>& SpareBoards() {
-    static std::vector<Bitmap> spares;
-    return spares;
-}
-
-// A black w x h bitmap, recycled when possible.
-Bitmap BoardBitmap(int w, int h) {
-    CheckAllocation();
-    std::vector<Bitmap>& spares = SpareBoards();
-    for (auto it = spares.begin(); it != spares.end(); ++it) {
-        if (it->Width() == w && it->Height() == h) {
-            Bitmap b = std::move(*it);
-            spares.erase(it);
-            b.Fill(plat::kBlack);
-            return b;
-        }
-    }
-    return FreshBitmap(w, h);
-}
-
-void RecycleBoardBitmap(Bitmap&& b) {
-    std::vector<Bitmap>& spares = SpareBoards();
-    if (b.IsEmpty() || b.Image().isDetached() == false) return;  // shared: someone still holds it
-    if (spares.size() >= 2) spares.erase(spares.begin());
-    spares.push_back(std::move(b));
-}
-
-// Makes `count` board bitmaps of w x h wait among the spares; spares of another size go.
-void PrepareSpareBoards(int w, int h, size_t count) {
-    std::vector<Bitmap>& spares = SpareBoards();
-    std::erase_if(spares, [&](const Bitmap& b) { return b.Width() != w || b.Height() != h; });
-    while (spares.size() < count) spares.push_back(FreshBitmap(w, h));
-}
-
-// The picture at its size on the board; a size with a zero side has no pixels to hold.
-Bitmap ScalePicture(const Bitmap& source, ScaledSize size) {
-    if (size.width == source.Width() && size.height == source.Height()) return source;
-    if (size.width <= 0 || size.height <= 0) return Bitmap();
-    CheckAllocation();
-    QImage scaled = source.Image().scaled(size.width, size.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (scaled.isNull()) throw std::bad_alloc();  // how Qt reports a failed allocation
-    return Bitmap(std::move(scaled));
-}
-
-// The picture PreparePicture scaled for the next build, and what it was made from.
-struct PreparedPicture {
-    qint64 sourceKey = 0;
-    ScaledSize size;
-    Bitmap scaled;
-};
-PreparedPicture& Prepared() {
-    static PreparedPicture prepared;
-    return prepared;
-}
-
 }  // namespace
 
-ScaledSize ScalePictureToBoard(int pictureWidth, int pictureHeight, int boardWidth, int boardHeight) {
-    if (pictureHeight <= boardHeight && pictureWidth <= boardWidth) return {pictureWidth, pictureHeight};
-    const float rH = float(boardHeight) / float(pictureHeight);
-    const float rW = float(boardWidth) / float(pictureWidth);
-    // The product of a float and an int is exact in double, so the truncation sees the
-    // single-precision ratio's own error (1200 x 1200 gives 576, not 577).
-    if (rH < rW) return {int(double(pictureWidth) * rH), boardHeight};
-    return {boardWidth, int(double(pictureHeight) * rW)};
-}
-
-size_t PiecePixelsBound(ScaledSize picture, int columns, int rows) {
-    if (columns < 1 || rows < 1) return 0;
-    // A knob reaches about a third of the cell beyond it; each bitmap is rounded to 4 pixels.
-    const auto span = [](int side, int cells) { return size_t(std::max(side, 0) / cells) * 5 / 3 + 3; };
-    const size_t piece = (span(picture.width, columns) * span(picture.height, rows) + 3) / 4 * 4;
-    return 3 * piece * size_t(columns) * size_t(rows);
-}
-
-void TPuzzle::PrepareStorage(int boardWidth, int boardHeight, int pictureWidth, int pictureHeight, int columns,
-                             int rows) {
-    if (boardWidth <= 0 || boardHeight <= 0 || columns < 1 || columns > kMaxGrid || rows < 1 || rows > kMaxGrid) return;
-    PrepareSpareBoards(boardWidth, boardHeight, 2);
-    const ScaledSize scaled = ScalePictureToBoard(pictureWidth, pictureHeight, boardWidth, boardHeight);
-    TPiece::Reserve(columns * rows, kSlotPoints, PiecePixelsBound(scaled, columns, rows));
-}
-
-void TPuzzle::PreparePicture(const Bitmap& picture, int boardWidth, int boardHeight) {
-    PreparedPicture& prepared = Prepared();
-    const ScaledSize size = ScalePictureToBoard(picture.Width(), picture.Height(), boardWidth, boardHeight);
-    if (!picture.IsEmpty() && !prepared.scaled.IsEmpty() && prepared.sourceKey == picture.Image().cacheKey() &&
-        prepared.size == size)
-        return;  // made ready already
-    prepared = {};
-    if (picture.IsEmpty() || boardWidth <= 0 || boardHeight <= 0) return;
-    prepared.scaled = ScalePicture(picture, size);
-    prepared.size = size;
-    prepared.sourceKey = picture.Image().cacheKey();
-}
-
-TPuzzle::TPuzzle(int boardLeft, int boardTop, int boardWidth, int boardHeight, BoardImage& boardImage,
-                 const Bitmap& picture, int style, int columns, int rows)
-    : boardImage_(boardImage),
+TPuzzle::TPuzzle(BoardStorage& storage, int boardLeft, int boardTop, int boardWidth, int boardHeight,
+                 BoardImage& boardImage, const Bitmap& picture, int style, int columns, int rows)
+    : storage_(storage),
+      boardImage_(boardImage),
       boardLeft_(boardLeft),
       boardTop_(boardTop),
       boardWidth_(boardWidth),
@@ -142,30 +45,24 @@ TPuzzle::TPuzzle(int boardLeft, int boardTop, int boardWidth, int boardHeight, B
       columns_(columns),
       rows_(rows) {
     assert(columns >= 1 && columns <= kMaxGrid && rows >= 1 && rows <= kMaxGrid);
-    assert(TPiece::First() == nullptr && "one board at a time");
+    // The pieces' list is class-wide: a board of another storage may not be alive either.
+    if (TPiece::First()) throw std::logic_error("one board at a time");
     if (picture.IsEmpty()) throw plat::ImageError("Obrázek je prázdný.");
 
-    OutlineBuffer outlines = AllocateOutlineBuffer();
+    OutlineBuffer outlines = AllocateOutlineBuffer(storage);
     plat::PointerConfinement::Get().Release();  // a clip left by an earlier drag
     OnStop = [](TPuzzle&) {};
     OnStart = [](TPuzzle&) {};
 
-    cleanBoard_ = BoardBitmap(boardWidth_, boardHeight_);
-    workBoard_ = BoardBitmap(boardWidth_, boardHeight_);
+    cleanBoard_ = storage.BoardBitmap(boardWidth_, boardHeight_);
+    workBoard_ = storage.BoardBitmap(boardWidth_, boardHeight_);
     cleanBoard_.Copy(Rect{0, 0, boardWidth_, boardHeight_}, boardImage_.Picture(), boardLeft_, boardTop_,
                      plat::RasterOp::SrcCopy);
 
     // A very long picture can scale to a zero side (3000 x 2 becomes 590 x 0): its pieces are
     // then the generators' zero-area outlines, cut from a picture without pixels.
     pictureSize_ = ScalePictureToBoard(picture.Width(), picture.Height(), boardWidth_, boardHeight_);
-    PreparedPicture& prepared = Prepared();
-    if (!prepared.scaled.IsEmpty() && prepared.sourceKey == picture.Image().cacheKey() &&
-        prepared.size == pictureSize_) {
-        picture_ = std::move(prepared.scaled);
-    } else {
-        picture_ = ScalePicture(picture, pictureSize_);
-    }
-    prepared = {};
+    picture_ = storage.ScaledPicture(picture, pictureSize_);
 
     const int n = GenerateOutlines(style, outlines.get(), pictureSize_.width, pictureSize_.height, columns_, rows_);
     if (n == 0) return;  // unknown style: a board without pieces
@@ -181,7 +78,10 @@ TPuzzle::TPuzzle(int boardLeft, int boardTop, int boardWidth, int boardHeight, B
     // half-way, no piece may stay in the class-wide list pointing at this dying board.
     try {
         for (int c = 0; c < columns_; ++c)
-            for (int r = 0; r < rows_; ++r) new TPiece(OutlineSlot(outlines.get(), c, r), n, picture_);
+            for (int r = 0; r < rows_; ++r) {
+                storage.CheckAllocation();
+                new TPiece(OutlineSlot(outlines.get(), c, r), n, picture_, storage.Arena());
+            }
     } catch (...) {
         DeletePieces();
         throw;
@@ -194,8 +94,8 @@ void TPuzzle::DeletePieces() {
 
 TPuzzle::~TPuzzle() {
     DeletePieces();
-    RecycleBoardBitmap(std::move(cleanBoard_));
-    RecycleBoardBitmap(std::move(workBoard_));
+    storage_.storage.Recycle(std::move(cleanBoard_));
+    storage_.storage.Recycle(std::move(workBoard_));
 }
 
 void TPuzzle::ShowArea(const Rect& r) {

@@ -3,25 +3,13 @@
 // TPiece's class-wide list) the pieces. It draws into a BoardImage owned by the game window
 // and reports back through OnStart (a deal has finished) and OnStop (the last loose piece
 // was fixed). One board at a time: destroy the old one before building the next.
-#include <cstddef>
 #include <functional>
 
 #include "BoardImage.h"
+#include "BoardStorage.h"
 #include "Piece.h"
 #include "platform_core/Bitmap.h"
 #include "platform_core/Geometry.h"
-
-// The picture's size on a board: scaled by the smaller single-precision ratio, truncated,
-// never enlarged.
-struct ScaledSize {
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const ScaledSize&, const ScaledSize&) = default;
-};
-ScaledSize ScalePictureToBoard(int pictureWidth, int pictureHeight, int boardWidth, int boardHeight);
-// The pixels the pieces' bitmaps of a picture of that size cut into columns x rows take at
-// most: three bitmaps a piece, each spanning its cell and the knobs on its sides.
-size_t PiecePixelsBound(ScaledSize picture, int columns, int rows);
 
 class TPuzzle {
 public:
@@ -31,24 +19,14 @@ public:
     // image, whose pixels there must show the bare backdrop now. The picture is scaled to fit
     // (never enlarged), cut by outline style 0, 1 or 2 (any other style gives no pieces) into
     // columns x rows pieces (each 1 to 30), centred; every piece lies fixed at home. Nothing
-    // is drawn. Throws plat::ImageError for an empty picture and std::bad_alloc when memory
-    // runs out; either way no piece of it is left in the list.
-    TPuzzle(int boardLeft, int boardTop, int boardWidth, int boardHeight, puzzle::BoardImage& boardImage,
-            const plat::Bitmap& picture, int style, int columns, int rows);
+    // is drawn. Its memory comes from `storage`, which it holds until it is destroyed.
+    // Throws plat::ImageError for an empty picture, std::bad_alloc when memory runs out, and
+    // std::logic_error while another board holds the storage or has pieces; in every case no
+    // piece of it is left in the list.
+    TPuzzle(puzzle::BoardStorage& storage, int boardLeft, int boardTop, int boardWidth, int boardHeight,
+            puzzle::BoardImage& boardImage, const plat::Bitmap& picture, int style, int columns, int rows);
     ~TPuzzle();
     TPuzzle(const TPuzzle&) = delete;
-
-    // Makes the storage of the next board ready before it is built, so that the build touches
-    // no fresh memory: its two board bitmaps, and room for the pieces of a picture of that size
-    // cut into columns x rows. Meant for another thread while the game window is put together;
-    // only while no board is built or destroyed. May throw std::bad_alloc (nothing is lost).
-    static void PrepareStorage(int boardWidth, int boardHeight, int pictureWidth, int pictureHeight, int columns,
-                               int rows);
-    // Scales `picture` to a board of that size ahead of the build, with PrepareStorage and
-    // under the same rules; the next build of this very picture (unchanged since) on such a
-    // board takes the result instead of scaling it again. May throw std::bad_alloc (then the
-    // build scales it itself).
-    static void PreparePicture(const plat::Bitmap& picture, int boardWidth, int boardHeight);
     TPuzzle& operator=(const TPuzzle&) = delete;
 
     // Mouse events of the board image, in board-image coordinates.
@@ -85,7 +63,7 @@ public:
     // The scaled picture; empty when its size on the board has a zero side.
     const plat::Bitmap& Picture() const { return picture_; }
     // The picture's size on the board, which the outlines are cut for.
-    ScaledSize PictureSize() const { return pictureSize_; }
+    puzzle::ScaledSize PictureSize() const { return pictureSize_; }
     const plat::Bitmap& WorkBoard() const { return workBoard_; }
     const plat::Bitmap& CleanBoard() const { return cleanBoard_; }
 
@@ -95,11 +73,12 @@ private:
     void ComposeBare();
     static void DeletePieces();
 
+    puzzle::BoardStorage::Use storage_;  // first: held from the start of the build to the very end
     plat::Bitmap cleanBoard_;
     plat::Bitmap workBoard_;
     puzzle::BoardImage& boardImage_;
     plat::Bitmap picture_;
-    ScaledSize pictureSize_;
+    puzzle::ScaledSize pictureSize_;
     int boardLeft_, boardTop_;
     int boardWidth_, boardHeight_;
     int lastX_ = 0, lastY_ = 0;

@@ -18,7 +18,7 @@
 #include "platform_core/JpegImage.h"
 #include "platform_core/PictureFormats.h"
 #include "puzzle/Piece.h"
-#include "puzzle/PixelArena.h"
+#include "puzzle/BoardStorage.h"
 #include "puzzle/Puzzle.h"
 
 using namespace puzzle;
@@ -413,9 +413,9 @@ TEST_F(GameWindow, OutOfMemoryInANewGameIsReportedAndTheGameGoesOn) {
     };
     click(Control<TMenuImage>(*form, "zamichej"));
 
-    const AllocationFault previous = SetAllocationFault([] { return true; });
+    const AllocationFault previous = form->Storage().SetAllocationFault([] { return true; });
     click(Control<TMenuImage>(*form, "novy"));
-    SetAllocationFault(previous);
+    form->Storage().SetAllocationFault(previous);
     ASSERT_EQ(messages.boxes.size(), 1u);
     EXPECT_EQ(messages.boxes[0].text, QString::fromUtf8(plat::kOutOfMemoryText));
     EXPECT_EQ(messages.boxes[0].caption, "Chyba");
@@ -528,9 +528,9 @@ TEST_F(GameWindow, StartShowsTheGameModallyUntilItEnds) {
 TEST_F(GameWindow, SkinsDecodedAheadOpenTheSameGame) {
     game::GameAhead ahead;
     ahead.Start(host.ProgramFolder());
-    std::optional<game::GameSkins> skins = ahead.Take();
-    ASSERT_TRUE(skins);
-    EXPECT_FALSE(ahead.Take());
+    game::GameReady ready = ahead.Take();
+    ASSERT_TRUE(ready.skins);
+    EXPECT_FALSE(ahead.Take().skins);
     const auto looks = [](TFormPuzzle& form) {
         std::vector<QImage> parts{form.grab(QRect(form.OffsetX(), form.OffsetY(), 150, 12)).toImage()};
         for (const char* name : {"novy", "zamichej", "ukaz", "konec", "volby"})
@@ -539,7 +539,7 @@ TEST_F(GameWindow, SkinsDecodedAheadOpenTheSameGame) {
     };
     // One board at a time: each game goes before the next opens.
     const auto decodedHere = looks(*Open());
-    EXPECT_EQ(looks(*std::make_unique<TFormPuzzle>(host, nullptr, false, std::move(skins))), decodedHere);
+    EXPECT_EQ(looks(*std::make_unique<TFormPuzzle>(host, nullptr, false, std::move(ready))), decodedHere);
 
     QFile::remove(folder.File("data/np800.jpm"));
     ahead.Start(host.ProgramFolder());

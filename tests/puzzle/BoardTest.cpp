@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
+#include <stdexcept>
 
 #include "Fakes.h"
 #include "platform_core/Errors.h"
 #include "puzzle/Outlines.h"
-#include "puzzle/PixelArena.h"
+#include "puzzle/BoardStorage.h"
 #include "puzzle/Puzzle.h"
 
 using namespace puzzle;
@@ -41,7 +44,7 @@ QImage OnScreen(FakeBoardImage& image) { return image.picture.Image().copy(kLeft
 class Board : public EngineTest {
 protected:
     std::unique_ptr<TPuzzle> Build(const Bitmap& picture, int style, int columns, int rows) {
-        return std::make_unique<TPuzzle>(kLeft, kTop, kWidth, kHeight, image, picture, style, columns, rows);
+        return std::make_unique<TPuzzle>(storage, kLeft, kTop, kWidth, kHeight, image, picture, style, columns, rows);
     }
     // Deals, then drags every piece back until the game is won: each time the bottom-most loose
     // piece that shows somewhere (so pieces below others are raised on pick), dropped within
@@ -146,7 +149,7 @@ TEST_F(Board, PreparedPieceStorageCoversTheBuild) {
     } cases[] = {{1024, 768, 8, 6}, {768, 1024, 6, 8}, {800, 800, 8, 8}, {1600, 200, 8, 1}, {1024, 768, 30, 30}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " in " << c.columns << "x" << c.rows);
-        TPuzzle::PrepareStorage(kWidth, kHeight, c.w, c.h, c.columns, c.rows);
+        storage.Reserve(kWidth, kHeight, c.w, c.h, c.columns, c.rows);
         auto board = Build(TestPicture(c.w, c.h), 1, c.columns, c.rows);
         size_t used = 0;
         for (const TPiece* p = TPiece::First(); p; p = p->Next())
@@ -155,6 +158,51 @@ TEST_F(Board, PreparedPieceStorageCoversTheBuild) {
         EXPECT_LE(used, bound);
         EXPECT_LE(2 * bound, 5 * used);  // a single row has no knobs up or down
     }
+}
+
+// One board at a time: storage a board holds refuses a second board, and so does any other
+// storage while that board's pieces are in the class-wide list; the first board is untouched.
+TEST_F(Board, ASecondBoardIsRefusedWhileOneLives) {
+    const Bitmap picture = TestPicture(400, 300);
+    auto first = Build(picture, 1, 4, 3);
+    BoardStorage other;
+    for (BoardStorage* s : {&storage, &other}) {
+        EXPECT_THROW(TPuzzle(*s, kLeft, kTop, kWidth, kHeight, image, picture, 1, 2, 2), std::logic_error);
+        EXPECT_EQ(CountPieces(), 12);
+    }
+    PlayToTheEnd(*first);
+    ExpectWon(*first);
+    first.reset();
+    TPuzzle next(other, kLeft, kTop, kWidth, kHeight, image, picture, 1, 2, 2);
+    EXPECT_EQ(CountPieces(), 4);
+}
+
+// Storage made ready on another thread reaches a board only through its future: a build that
+// wants it waits until the preparation has ended (here held up at its first allocation).
+TEST_F(Board, StorageUnderWayIsWaitedFor) {
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    auto pending = std::make_unique<BoardStorage>();
+    pending->SetAllocationFault([released] {
+        released.wait();
+        return false;
+    });
+    const Bitmap picture = TestPicture(1024, 768);
+    std::future<std::unique_ptr<BoardStorage>> ready =
+        std::async(std::launch::async, [s = std::move(pending), picture]() mutable {
+            s->Reserve(kWidth, kHeight, picture.Width(), picture.Height(), 8, 6);
+            s->PreparePicture(picture, kWidth, kHeight);  // scaling asks for memory
+            return std::move(s);
+        });
+    std::future<int> built = std::async(std::launch::async, [&] {
+        const std::unique_ptr<BoardStorage> s = ready.get();
+        TPuzzle board(*s, kLeft, kTop, kWidth, kHeight, image, picture, 1, 8, 6);
+        return CountPieces();
+    });
+    EXPECT_EQ(built.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    release.set_value();
+    EXPECT_EQ(built.get(), 48);
+    EXPECT_EQ(TPiece::First(), nullptr);
 }
 
 TEST_F(Board, UnknownStyleGivesNoPieces) {
@@ -212,7 +260,7 @@ TEST_F(Board, APreparedPictureServesOnlyItsOwnBuild) {
                  {"another board size", picture, kWidth / 2, kHeight / 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TPuzzle::PreparePicture(c.prepared, c.boardWidth, c.boardHeight);
+        storage.PreparePicture(c.prepared, c.boardWidth, c.boardHeight);
         EXPECT_EQ(solved(picture), expected);
     }
 }
@@ -399,14 +447,14 @@ TEST_F(Board, RunningOutOfMemoryAnywhereInABuildLeavesNoPiece) {
     for (int failAt = 1;; ++failAt) {
         SCOPED_TRACE(::testing::Message() << "request " << failAt << " fails");
         int requests = 0;
-        const AllocationFault previous = SetAllocationFault([&] { return ++requests == failAt; });
+        const AllocationFault previous = storage.SetAllocationFault([&] { return ++requests == failAt; });
         std::unique_ptr<TPuzzle> board;
         try {
             board = Build(picture, 1, 2, 2);
         } catch (const std::bad_alloc&) {
             ++failures;
         }
-        SetAllocationFault(previous);
+        storage.SetAllocationFault(previous);
         if (board) break;  // past the last request: it was built whole
         EXPECT_EQ(TPiece::First(), nullptr);
         EXPECT_EQ(TPiece::Last(), nullptr);

@@ -9,6 +9,7 @@
 #include "platform_core/Bitmap.h"
 #include "platform_core/Services.h"
 #include "puzzle/BoardImage.h"
+#include "puzzle/BoardStorage.h"
 
 class FakeBoardImage : public puzzle::BoardImage {
 public:
@@ -45,4 +46,5 @@ protected:
     plat::ScopedService<plat::CursorService> cursorsGuard{&cursors};
     plat::ScopedService<plat::PointerConfinement> confinementGuard{&confinement};
     FakeBoardImage image;
+    puzzle::BoardStorage storage;  // outlives the boards of the tests
 };

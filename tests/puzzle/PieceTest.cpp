@@ -18,7 +18,7 @@ class Pieces : public EngineTest {
 protected:
     void Deal(int columns, std::vector<uint32_t> positions) {
         plat::SeedRandom(21);
-        board = std::make_unique<TPuzzle>(kLeft, kTop, 590, 577, image, TestPicture(100 * columns, 100), 1, columns, 1);
+        board = std::make_unique<TPuzzle>(storage, kLeft, kTop, 590, 577, image, TestPicture(100 * columns, 100), 1, columns, 1);
         ScopedRandomSource scripted{Scripted(std::move(positions))};
         board->Deal();
     }
@@ -129,7 +129,7 @@ TEST_F(Pieces, PieceAtFallsThroughOutsideTheOutlineAndIgnoresFixedPieces) {
 
 TEST_F(Pieces, ScatterOfAPieceAsWideAsTheBoard) {
     // 590 wide picture, one piece: width 591 with the corner column, so the range is negative.
-    board = std::make_unique<TPuzzle>(kLeft, kTop, 590, 577, image, TestPicture(590, 100), 2, 1, 1);
+    board = std::make_unique<TPuzzle>(storage, kLeft, kTop, 590, 577, image, TestPicture(590, 100), 2, 1, 1);
     ScopedRandomSource scripted{Scripted({7, 7})};
     board->Deal();
     EXPECT_EQ(TPiece::First()->X(), 0);  // 7 mod 1
