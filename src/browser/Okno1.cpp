@@ -22,6 +22,7 @@
 #include "platform_core/PictureFormats.h"
 #include "platform_core/ProgramFolder.h"
 #include "platform_desktop/EarlyShow.h"
+#include "platform_desktop/FixedPalette.h"
 #include "pictures/FolderLister.h"
 #include "pictures/OwnCatalogue.h"
 #include "pictures/PictureLoader.h"
@@ -131,6 +132,8 @@ QFont WindowFont() {
 std::vector<QFont> THlavni::Fonts() { return {WindowFont(), browser::PictureListFont(WindowFont())}; }
 
 void THlavni::BuildControls() {
+    // The controls draw in fixed colours, whatever the desktop's scheme.
+    setPalette(plat::FixedPalette());
     setFont(WindowFont());
     setMinimumWidth(kMinWidth);
 
@@ -145,12 +148,13 @@ void THlavni::BuildControls() {
     Splitter1 = new browser::TSplitter(Qt::Horizontal, this);
     column->addWidget(Splitter1, 1);
 
-    Panel2 = new TPanel(Splitter1, QApplication::palette().color(QPalette::Button));
+    const QPalette fixed = palette();
+    Panel2 = new TPanel(Splitter1, fixed.color(QPalette::Button));
     Panel2->setMinimumSize(1, 1);
-    // The tree and the list draw their frames from the window colour: the desktop's plain one,
-    // not the window's texture.
+    // The tree and the list draw their frames from the window colour: the plain one, not the
+    // window's texture.
     QPalette leftPalette = Panel2->palette();
-    leftPalette.setBrush(QPalette::Window, QApplication::palette().window());
+    leftPalette.setBrush(QPalette::Window, fixed.window());
     Panel2->setPalette(leftPalette);
     auto* left = new QVBoxLayout(Panel2);
     left->setContentsMargins(0, 0, 0, 0);
@@ -203,13 +207,10 @@ void THlavni::BuildTree() {
     // The hidden header's own width never counts: without a size of its own it would measure
     // its title in a bold font, loaded for nothing.
     TreeView1->headerItem()->setSizeHint(0, QSize(0, 0));
+    // White; the selection stays visible in the same colours when the tree loses the focus, as
+    // the window's fixed palette has it.
     QPalette treePalette = TreeView1->palette();
     treePalette.setColor(QPalette::Base, Qt::white);
-    // The selection stays visible, in the same colours, when the tree loses the focus.
-    treePalette.setColor(QPalette::Inactive, QPalette::Highlight,
-                         treePalette.color(QPalette::Active, QPalette::Highlight));
-    treePalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                         treePalette.color(QPalette::Active, QPalette::HighlightedText));
     TreeView1->setPalette(treePalette);
 
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {

@@ -31,13 +31,13 @@ QFont PictureListFont(QFont listFont) {
 }
 
 void DrawPictureItem(QPainter& p, const QRect& r, const QString& text, bool selected,
-                     const QColor& highlight, const QImage& icon) {
+                     const QPalette& palette, const QImage& icon) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(r, selected ? highlight : kInfoBk);
+    p.fillRect(r, selected ? palette.color(QPalette::Active, QPalette::Highlight) : kInfoBk);
     if (!icon.isNull()) p.drawImage(r.left() + 1, r.top() + 1, icon);
     p.setFont(PictureListFont(p.font()));
-    p.setPen(selected ? Qt::white : Qt::black);
+    p.setPen(selected ? palette.color(QPalette::Active, QPalette::HighlightedText) : QColor(Qt::black));
     // Top-left of the text at (left + 24, top + 2).
     p.drawText(QRect(r.left() + 24, r.top() + 2, std::max(0, r.width() - 24), r.height() - 2),
                Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
@@ -59,8 +59,7 @@ TPictureItemDelegate::TPictureItemDelegate(QObject* parent)
 void TPictureItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
     const bool selected = option.state & QStyle::State_Selected;
-    DrawPictureItem(*painter, option.rect, index.data(Qt::DisplayRole).toString(), selected,
-                    option.palette.color(QPalette::Active, QPalette::Highlight), icon_);
+    DrawPictureItem(*painter, option.rect, index.data(Qt::DisplayRole).toString(), selected, option.palette, icon_);
 }
 
 QSize TPictureItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {

@@ -25,10 +25,11 @@ private:
     QImage icon_;  // the emblem with its key colour already made transparent
 };
 
-// Draws an item into `painter` given its rectangle, text and selection state. Shared by the
-// delegate and kept free of the view so it can be checked pixel by pixel.
+// Draws an item into `painter` given its rectangle, text and selection state; a selected item in
+// the palette's highlight colours. Shared by the delegate and kept free of the view so it can be
+// checked pixel by pixel.
 void DrawPictureItem(QPainter& painter, const QRect& rect, const QString& text, bool selected,
-                     const QColor& highlight, const QImage& icon);
+                     const QPalette& palette, const QImage& icon);
 // The font of the item names: the list's own at 8 pixels.
 QFont PictureListFont(QFont listFont);
 // ICO_JPM with its bottom-left pixel's colour keyed out.

@@ -18,6 +18,7 @@
 #include "platform_core/PictureFormats.h"
 #include "platform_core/Services.h"
 #include "platform_desktop/EarlyShow.h"
+#include "platform_desktop/FixedPalette.h"
 #include "puzzle/Puzzle.h"
 #include "shared/PromoLinks.h"
 
@@ -86,7 +87,8 @@ TFormPuzzle::TFormPuzzle(game::PuzzleHost& host, QWidget* owner, bool showWhileB
         setWindowState(Qt::WindowFullScreen);
         show();
     }
-    QPalette pal = palette();
+    // Fixed colours, whatever the desktop's scheme, around the black of the screen.
+    QPalette pal = plat::FixedPalette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
     setAutoFillBackground(true);

@@ -12,6 +12,7 @@
 #include "platform_core/Bitmap.h"
 #include "platform_core/JpegImage.h"
 #include "platform_core/Services.h"
+#include "platform_desktop/FixedPalette.h"
 #include "platform_desktop/HoverImage.h"
 #include "platform_desktop/WindowOwner.h"
 #include "platform_core/ProgramFolder.h"
@@ -47,6 +48,7 @@ TSplashScreen::TSplashScreen(QWidget* owner, const QString& picturePath)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
     setModal(true);
     setFixedSize(kWidth, kHeight);
+    setPalette(plat::FixedPalette());  // fixed colours, whatever the desktop's scheme
     // A screen owned by the application still belongs, for the compositor, to the window it
     // was opened from.
     if (!owner) plat::SetTransientOwner(*this, plat::OwnerWindow());

@@ -447,12 +447,14 @@ TEST(PictureItem, DrawsFillIconTextAndSilverLines) {
     emblem.setPixel(1, 1, qRgb(0, 0, 200));
     const QImage icon = browser::TransparentIcon(emblem);
 
+    QPalette palette;
+    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0, 0, 128));
     for (bool selected : {false, true}) {
         QImage canvas(60, 40, QImage::Format_RGB32);
         canvas.fill(Qt::black);
         {
             QPainter p(&canvas);
-            browser::DrawPictureItem(p, QRect(0, 10, 50, 18), QString(), selected, QColor(0, 0, 128), icon);
+            browser::DrawPictureItem(p, QRect(0, 10, 50, 18), QString(), selected, palette, icon);
         }
         const QRgb fill = selected ? qRgb(0, 0, 128) : qRgb(255, 255, 225);
         EXPECT_EQ(canvas.pixel(10, 15), fill);

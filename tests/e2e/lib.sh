@@ -23,6 +23,12 @@ export FRAME=4
 # Prints "X Y WIDTH HEIGHT" of a window.
 window_box() { (eval "$(xdotool getwindowgeometry --shell "$1")"; echo "$X $Y $WIDTH $HEIGHT"); }
 export -f window_box
+# The same, exactly: xdotool counts a reparenting window manager's offset twice.
+exact_box() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+    /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}'
+}
+export -f exact_box
 
 # The colours of the screen's pixels in a rectangle WxH+X+Y, one "x y r,g,b" a line, in screen
 # coordinates, row by row.

@@ -23,12 +23,6 @@ export log
 # panel is 185 wide with a 3-pixel splitter; the title panel is 33 high, the status panel 32.
 # $frame is the window's sizing frame: none while it is maximized.
 frame=$FRAME
-# "X Y WIDTH HEIGHT" of a window, exactly (xdotool counts a reparenting window manager's offset
-# twice).
-exact_box() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
-    /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}'
-}
 client_area() {
   local x y w h
   read -r x y w h <<<"$(exact_box "$(viewer_windows | head -1)")"
@@ -47,7 +41,7 @@ view_shows() {
 }
 # Keeps the last comparison that failed, for the reader of the failure.
 keep() { cp "$work/view.png" "$E2E_OUT/view-shown.png"; cp "$work/expected.png" "$E2E_OUT/view-expected.png"; }
-export -f exact_box client_area view_shows keep
+export -f client_area view_shows keep
 export work frame
 clicks_at() { xdotool mousemove "$1" "$2" sleep 0.2 click 1 sleep 0.3; }
 boxes() { xdotool search --onlyvisible --name '^Chyba$' 2>/dev/null || true; }

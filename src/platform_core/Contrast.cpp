@@ -1,0 +1,29 @@
+#include "platform_core/Contrast.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace plat {
+
+namespace {
+double Linear(double channel) {
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+double Luminance(const QColor& c) {
+    const QColor rgb = c.toRgb();
+    return 0.2126 * Linear(rgb.redF()) + 0.7152 * Linear(rgb.greenF()) + 0.0722 * Linear(rgb.blueF());
+}
+}  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor TextOn(const QColor& background, const QColor& preferred) {
+    if (ContrastRatio(background, preferred) >= 3) return preferred;
+    const QColor black(Qt::black), white(Qt::white);
+    return ContrastRatio(background, black) >= ContrastRatio(background, white) ? black : white;
+}
+
+}  // namespace plat
