@@ -73,6 +73,8 @@ public:
     void ImMouseDown(browser::TImageButton* sender);
     void ImOnClick(browser::TImageButton* sender);
     void ResetButtonImages();
+    // The maximize button's image and hint for the state the window has taken.
+    void OnWindowStateChange();
     void Label1Click();
     void ObrazkyDblClick();
     // The puzzle command: the game, then the browser brought in line with what was played.
@@ -155,6 +157,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

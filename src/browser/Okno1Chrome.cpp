@@ -11,6 +11,7 @@
 #include "browser/PictureList.h"
 #include "browser/PictureView.h"
 #include "game/PuzzleStart.h"
+#include "platform_core/E2eReport.h"
 #include "platform_core/Services.h"
 #include "shared/PromoLinks.h"
 
@@ -112,16 +113,13 @@ void THlavni::ImOnClick(browser::TImageButton* sender) {
             showMinimized();
             break;
         case TitleButton::maximize:
+            // The button follows the state the window takes (OnWindowStateChange): a compositor
+            // may refuse to maximize.
             if (isMinimized()) return;
-            if (isMaximized()) {
-                sender->DrawImage(browser::NormalImage(TitleButton::maximize, false));
+            if (isMaximized())
                 showNormal();
-                sender->setToolTip(QStringLiteral("Maximalizovat"));
-            } else {
-                sender->DrawImage(browser::NormalImage(TitleButton::maximize, true));
+            else
                 showMaximized();
-                sender->setToolTip(QStringLiteral("Obnovit"));
-            }
             break;
         case TitleButton::puzzle:
             PuzzleCommand();
@@ -145,6 +143,17 @@ void THlavni::ImOnClick(browser::TImageButton* sender) {
             break;
         }
     }
+}
+
+void THlavni::OnWindowStateChange() {
+    if (isMinimized()) return;
+    // The normal image of the state's pair, also under the pointer; Tag is not changed, so the
+    // next reset or hover uses the pair that fits.
+    const bool maximized = isMaximized();
+    browser::TImageButton* button = Button(browser::TitleButton::maximize);
+    button->DrawImage(browser::NormalImage(browser::TitleButton::maximize, maximized));
+    button->setToolTip(maximized ? QStringLiteral("Obnovit") : QStringLiteral("Maximalizovat"));
+    plat::E2eReport("maximize button %d %s", button->ImageIndex(), maximized ? "Obnovit" : "Maximalizovat");
 }
 
 void THlavni::Label1Click() { plat::ShellService::Get().OpenUrl(QString::fromLatin1(shared::kMakerAddress)); }

@@ -25,6 +25,11 @@ void THlavni::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void THlavni::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && frame_) OnWindowStateChange();
+}
+
 bool THlavni::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Label1 && event->type() == QEvent::MouseButtonRelease) {
         const auto* me = static_cast<QMouseEvent*>(event);

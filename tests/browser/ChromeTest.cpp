@@ -94,6 +94,18 @@ TEST_F(BrowserChrome, MaximiseAndRestoreSwapImageAndHint) {
     EXPECT_EQ(Button("maximize")->toolTip(), "Maximalizovat");
 }
 
+// A maximize the window manager makes (or refuses) shows on the button as one it asked for.
+TEST_F(BrowserChrome, TheMaximizeButtonFollowsTheWindowsState) {
+    w->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Button("maximize")->ImageIndex(), 16);
+    EXPECT_EQ(Button("maximize")->toolTip(), "Obnovit");
+    w->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Button("maximize")->ImageIndex(), 18);
+    EXPECT_EQ(Button("maximize")->toolTip(), "Maximalizovat");
+}
+
 TEST_F(BrowserChrome, PreviousAndNextStopAtTheEnds) {
     Click(Button("zpet"));
     EXPECT_EQ(poradi()->text(), "1/9");

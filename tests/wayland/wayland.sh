@@ -304,6 +304,21 @@ click_menu "Konec" $menu_konec
 wait_for '[[ -z $(window game) ]]' 10 || { alive; fail "\"Konec\" did not close the game"; }
 wait_for '[[ $(count "^label ") -gt '"$labels"' ]]' 10 || { alive; fail "the browser did not reload its picture after the game"; }
 
+# ---- maximize, refused ------------------------------------------------------------------------
+# sway keeps a floating window's size when it asks to be maximized: the button keeps its
+# maximize image and hint, as the window's state says (it reports each image and hint it shows).
+read -r x y w h _ <<<"$(window browser)"
+maximize="$((x + w - 4 - 82)) $((y + 4 + 1)) 35 32"  # "maximize": 35x32, 82 from the panel's right end
+input move $((x + 260)) $((y + 16))  # the bare panel: the button normal
+sleep 0.3
+normal=$(region $maximize)
+click $((x + w - 4 - 82 + 17)) $((y + 4 + 17))
+input move $((x + 260)) $((y + 16))
+last_report() { grep '^maximize button ' "$log" | tail -1; }
+wait_for '[[ $(region '"$maximize"') == "$normal" && $(last_report) == "maximize button 18 Maximalizovat" ]]' 10 ||
+  { alive; fail "sway did not maximize the window ($(window browser)), yet the button shows another image or says \"$(last_report)\""; }
+[[ $(window browser | cut -d' ' -f1-4) == "$x $y $w $h" ]] || fail "sway maximized the window after all: $(window browser)"
+
 # ---- close ------------------------------------------------------------------------------------
 read -r x y w h _ <<<"$(window browser)"
 click $((x + w - 38 + 17)) $((y + 17))  # "exit": 35x32, 38 from the right edge
