@@ -23,8 +23,7 @@
 #include "platform_core/ProgramFolder.h"
 #include "platform_desktop/EarlyShow.h"
 #include "platform_desktop/FixedPalette.h"
-#include "pictures/FolderLister.h"
-#include "pictures/OwnCatalogue.h"
+#include "pictures/OwnPictures.h"
 #include "pictures/PictureLoader.h"
 
 THlavni* Hlavni = nullptr;
@@ -51,14 +50,12 @@ THlavni::THlavni(QWidget* parent, plat::Clock& clock, StartUp start)
         const auto place = browser::MainWindowPlacement(screenSize.width(), screenSize.height());
         setGeometry(place.left, place.top, place.width, place.height);
         if (start.showWhileBuilding) show();
-        if (!start.picture.isEmpty()) {
-            // A photo takes longer to decode than the window to build. The view lies within the
-            // window, so a decode that covers the window covers the view too (one for the whole
-            // screen, set going before the window, serves). It is shown once the window is.
-            givenFile_ = start.picture;
-            pictureLoader_ = start.loader ? std::move(start.loader) : std::make_unique<pictures::PictureLoader>();
-            pictureLoader_->Preload({{givenFile_, browser::DevicePixelSize(size(), devicePixelRatioF())}});
-        }
+        BuildOwnPictures();
+        // A photo takes longer to decode than the window to build (one for the whole screen, set
+        // going before the window, serves). It is shown once the window is.
+        if (!start.picture.isEmpty())
+            own_->ExpectGiven(start.picture, browser::DevicePixelSize(size(), devicePixelRatioF()),
+                              std::move(start.loader));
 
         BuildControls();
         // The sizing frame goes around the controls, on top of them.
@@ -87,10 +84,6 @@ THlavni::THlavni(QWidget* parent, plat::Clock& clock, StartUp start)
             layout()->activate();
             PlaceChrome();
         }
-        if (pictureLoader_) {
-            ListenToLoader();
-            pictureLoader_->SetFramer(ViewFramer());
-        }
         // Node 1 is the first demonstration album; its report arrives 500 ms after the loop runs.
         if (nodes_.size() > 1) {
             TreeView1->setCurrentItem(nodes_[1]);
@@ -101,6 +94,7 @@ THlavni::THlavni(QWidget* parent, plat::Clock& clock, StartUp start)
         setAcceptDrops(true);
         view_.ActualSize = false;
         view_.Closing = false;
+        built_ = true;
     } catch (...) {
         Hlavni = nullptr;
         throw;

@@ -27,11 +27,10 @@ class QTreeWidgetItem;
 class TPanel;
 
 namespace pictures {
-class FolderLister;
-class OwnCatalogue;
+class OwnPictures;
 class PictureLoader;
+enum class OwnArrival;
 struct DecodedPicture;
-struct FolderListing;
 struct PictureRequest;
 }  // namespace pictures
 
@@ -181,34 +180,25 @@ private:
     // `frame`: the picture stretched for the view, when it was made ahead.
     void ShowLoadedPicture(const QImage& frame = {});
     void PutLoadedPicture(const QImage& frame = {});  // the picture and its layout, not the label
-    void RequestGivenPicture(const QByteArray& file);
-    // The loader, making frames for the view as it now is.
-    pictures::PictureLoader& Loader();
-    void ListenToLoader();
+    // The album pictures' loader, making frames for the view as it now is.
+    pictures::PictureLoader& AlbumLoader();
     std::function<QSize(QSize)> ViewFramer() const;
     // The tree reports its node after a delay: the picture that report shows is decoded meanwhile.
     void PrefetchNodePicture(const QTreeWidgetItem* node);
-    // The next and the previous picture, to be decoded ahead for `box`.
-    std::vector<pictures::PictureRequest> NeighbourRequests(QSize box) const;
-    // An own picture is asked of the loader and shown when it reports.
-    void RequestOwnPicture();
-    void OnOwnPictureShown(const pictures::PictureRequest& request, const pictures::DecodedPicture& picture);
+    // The next and the previous album picture, to be decoded ahead.
+    std::vector<pictures::PictureRequest> AlbumNeighbours() const;
     // The list widget brought in line with the state, and the state with the list's selection.
     void ShowPictureList();
     void TakeListSelection();
-    // The shown picture laid out again; an own picture decoded smaller than the view now needs
-    // (a bigger window, actual size) is shown scaled up while the loader decodes it larger.
+    // The shown picture laid out again; one of one's own decoded smaller than the view now needs
+    // (a bigger window, actual size) is shown scaled up while it is decoded larger.
     void LayoutShownPicture();
-    // The larger decode of the shown own picture: given up (hourglass off) / taken when it comes;
-    // false when `request` is not that decode.
-    void EndSharpening();
-    bool OnSharperPicture(const pictures::PictureRequest& request, const pictures::DecodedPicture& picture);
-    // Own pictures: the node's index in the own catalogue (-1: not an own node), what it lists,
-    // and a folder's listing as it arrives.
+    // Pictures of one's own: what they report is painted here; the node of a tree item (-1: not
+    // one of ours).
+    void BuildOwnPictures();
+    void OnOwnPictureArrived(pictures::OwnArrival arrival, const pictures::DecodedPicture& picture);
+    void OnOwnNodeListed(int node);
     int OwnNodeIndex(const QTreeWidgetItem* node) const;
-    std::optional<browser::NodePictures> OwnNodePictures(int own);
-    void ListFolder(const QByteArray& folder);
-    void OnFolderListed(const pictures::FolderListing& listing);
     // The box a picture of one's own is decoded for: the view's client area in device pixels,
     // or empty (in full) at actual size.
     QSize DecodeBox() const;
@@ -229,38 +219,27 @@ private:
     // Title-bar buttons, in the order of the row.
     std::vector<browser::TImageButton*> titleButtons_;
     browser::TWindowFrame* frame_ = nullptr;
+    // The window is whole: until then resizes wait, and pictures that arrive are asked for again.
+    bool built_ = false;
 
     browser::ViewState view_;
     browser::BrowserState state_;
     browser::TitleButtons buttons_;
     std::unique_ptr<browser::PictureSource> source_;
-    QImage loadedPicture_;        // the last picture loaded from a file, transparency kept
-    QString loadedPath_;          // the file it was decoded from
-    QSize pictureSize_;           // the shown picture's own size (it may be decoded smaller)
-    QByteArray loadedFile_;       // its file, as the file system spells it (own pictures only)
-    QByteArray wantedFile_;       // the own picture asked of the loader and not yet shown
-    // The shown own picture asked of the loader again, larger (empty file: none), and the box
-    // it was asked for.
-    QByteArray sharpeningFile_;
-    QSize sharpeningBox_;
-    QByteArray givenFile_;        // the file named at start, shown before the tree's report comes
-    bool ownListed_ = false;      // the list holds pictures of one's own
-    // Decodes the neighbours of the shown picture ahead, so that stepping to one is a paint.
-    std::unique_ptr<pictures::PictureLoader> pictureLoader_;
+    QImage loadedPicture_;        // the picture shown, as decoded (one of one's own may be smaller), transparency kept
+    QString loadedPath_;          // the album file it was decoded from
+    QSize pictureSize_;           // the shown picture's own size
+    // Decodes the neighbours of the shown album picture ahead, so that stepping to one is a paint.
+    std::unique_ptr<pictures::PictureLoader> albumLoader_;
+    // The pictures of one's own, and the third root of the tree with a node per catalogue node.
+    std::unique_ptr<pictures::OwnPictures> own_;
+    QTreeWidgetItem* ownRoot_ = nullptr;
+    std::vector<QTreeWidgetItem*> ownItems_;
     game::GameAhead gameAhead_;  // what opening the game takes, done while the puzzle button is lit
     plat::Bitmap texture_;        // 128x128 paper texture; released on close
     plat::Bitmap shiftedTile_;    // scratch of the texture's size for the tiler
 
     std::vector<QTreeWidgetItem*> nodes_;
-    // The third root and its nodes, one per node of own_, once something was opened.
-    std::unique_ptr<pictures::OwnCatalogue> own_;
-    QTreeWidgetItem* ownRoot_ = nullptr;
-    std::vector<QTreeWidgetItem*> ownItems_;
-    std::unique_ptr<pictures::FolderLister> lister_;
-    std::map<QByteArray, std::vector<std::pair<QByteArray, QString>>> listings_;  // folder: path, name
-    QByteArray listing_;         // the folder being listed
-    QByteArray awaitedFolder_;   // the list waits for this folder's listing
-    QByteArray pendingPicture_;  // to be selected once its node lists it
     std::vector<QByteArray> draggedPaths_;  // of the drag over the window
     TreeChangeHandler onTreeChange_ = &THlavni::OnChangeTree;
     plat::Clock& clock_;

@@ -11,6 +11,7 @@
 #include "browser/PictureList.h"
 #include "browser/PictureView.h"
 #include "game/PuzzleStart.h"
+#include "pictures/OwnPictures.h"
 #include "platform_core/E2eReport.h"
 #include "platform_core/Services.h"
 #include "shared/PromoLinks.h"
@@ -94,7 +95,7 @@ void THlavni::ImMouseMove(browser::TImageButton* sender) {
     // picture it would play is scaled to the board, so that its click opens the game without
     // doing either (let go of once the pointer moves elsewhere).
     if (sender->Id() == browser::TitleButton::puzzle)
-        gameAhead_.Start(programFolder_, ownListed_ ? plat::Bitmap() : DecodedPicture(state_.SelectedPath()));
+        gameAhead_.Start(programFolder_, own_->InList() ? plat::Bitmap() : DecodedPicture(state_.SelectedPath()));
 }
 
 void THlavni::ImMouseDown(browser::TImageButton* sender) { DrawButtons(buttons_.Press(sender->Id())); }

@@ -113,7 +113,7 @@ void THlavni::OnMovedSplit() {
 
 void THlavni::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!frame_) return;  // shown while it is built: not yet
+    if (!built_) return;  // shown while it is built: laid out once it is
     PlaceChrome();
     OnResize();
 }

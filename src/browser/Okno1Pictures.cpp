@@ -18,27 +18,35 @@
 #include "platform_core/PictureFormats.h"
 #include "platform_core/Services.h"
 #include "platform_core/E2eReport.h"
+#include "pictures/OwnPictures.h"
 #include "pictures/PictureLoader.h"
 #include "shared/GameLayout.h"
 #include "splash/Splash.h"
 
 void THlavni::OnChangeTree(QTreeWidgetItem* node) {
     if (view_.Closing) return;
-    givenFile_.clear();  // from now on the list says what is shown
     const int own = OwnNodeIndex(node);
-    ownListed_ = own >= 0;
-    if (ownListed_)
-        state_.ShowPictures(OwnNodePictures(own));
+    std::optional<pictures::OwnPictures::NodeList> ownList = own_->Enter(own);
+    // A folder of one's own still being listed: what is on screen stays until it can be replaced.
+    const bool awaited = own >= 0 && !ownList;
+    if (own >= 0)
+        state_.ShowPictures(ownList ? std::optional<browser::NodePictures>(
+                                          {ownList->folder, ownList->names, ownList->paths, ownList->selected})
+                                    : std::nullopt);
     else
         state_.ChooseNode(*source_, node ? node->text(0) : QString());
     ShowPictureList();
-    if (plat::E2eReporting() && node) {
+    if (plat::E2eReporting() && node && !awaited) {
         const QString root = node->parent() ? node->parent()->text(0) + QLatin1Char('/') : QString();
         plat::E2eReport("node %s", qPrintable(root + node->text(0)));
         // Only the beginning of a long list.
         plat::E2eReport("list %s", qPrintable(state_.Pictures().mid(0, 20).join(QLatin1Char('|'))));
     }
+    if (awaited) return;
     LoadPicture();
+    if (ownList && !ownList->notice.isEmpty())
+        plat::MessageService::Get().Show(ownList->notice, QString::fromUtf8(kLoadFailedCaption),
+                                         plat::MessageButtons::Ok, plat::MessageIcon::Error);
 }
 
 // The list shows the state's pictures and selection; setting it from here is no click.
@@ -46,7 +54,7 @@ void THlavni::ShowPictureList() {
     Obrazky->setUpdatesEnabled(false);
     if (Obrazky->count() > 0) Obrazky->clear();
     // A folder of one's own keeps its natural order ("IMG_2" before "IMG_10").
-    Obrazky->setSortingEnabled(!ownListed_);
+    Obrazky->setSortingEnabled(!own_->InList());
     Obrazky->addItems(state_.Pictures());
     if (state_.Selected() >= 0) Obrazky->setCurrentRow(state_.Selected());
     Obrazky->setUpdatesEnabled(true);
@@ -72,17 +80,16 @@ void THlavni::SelectTreeNodeQuietly(QTreeWidgetItem* node, bool collapseFirst) {
 }
 
 void THlavni::LoadPicture() {
-    EndSharpening();  // another picture (or the same again) replaces the shown one
     if (Obrazky->count() == 0) {
         Splitter1->setOpaqueResize(false);
         Obrazek->hide();
     } else {
         if (!Splitter1->opaqueResize()) Splitter1->setOpaqueResize(true);
         TakeListSelection();
-        if (ownListed_ && state_.Selected() >= 0) {
-            // A photo of one's own may take a while: decoded on the loader's worker, shown as
-            // it arrives (at once when it was decoded ahead).
-            RequestOwnPicture();
+        if (own_->InList() && state_.Selected() >= 0) {
+            // A photo of one's own may take a while: decoded on a worker, shown as it arrives
+            // (at once when it was decoded ahead).
+            own_->Show(state_.Selected());
             return;
         }
         QImage frame;
@@ -90,7 +97,6 @@ void THlavni::LoadPicture() {
             if (state_.Selected() < 0) throw plat::Error("Není vybrán žádný obrázek.");
             loadedPicture_ = DecodeSelectedPicture(frame);
             loadedPath_ = state_.SelectedPath();
-            loadedFile_.clear();
         } catch (const plat::Error&) {
             // The load is abandoned: picture, ranges, layout and label stay as they were.
             ShowLoadFailure();
@@ -108,7 +114,8 @@ void THlavni::PutLoadedPicture(const QImage& frame) {
     ScrollBox1->SetScrollPos(0, 0);
     LayoutPicture(pictureSize_);
     Obrazek->SetPicture(loadedPicture_, frame);
-    if (Obrazek->isHidden() && (Obrazky->count() > 0 || !givenFile_.isEmpty())) Obrazek->show();
+    if (Obrazek->isHidden() && (Obrazky->count() > 0 || own_->CurrentPhase() == pictures::OwnPictures::Phase::Given))
+        Obrazek->show();
     // At once, before the background: the picture view is what a load changes (the list and
     // the label paint their own changes).
     ScrollBox1->repaint();
@@ -124,18 +131,11 @@ void THlavni::ShowLoadedPicture(const QImage& frame) {
     plat::E2eReport("label %s", qPrintable(poradi->text()));
 }
 
-// Its reports are heard once the window is built: a picture decoded while it is being built is
-// reported again when asked for.
-void THlavni::ListenToLoader() {
-    connect(pictureLoader_.get(), &pictures::PictureLoader::Shown, this, &THlavni::OnOwnPictureShown,
-            Qt::UniqueConnection);
-}
-
-pictures::PictureLoader& THlavni::Loader() {
-    if (!pictureLoader_) pictureLoader_ = std::make_unique<pictures::PictureLoader>();
-    if (frame_) ListenToLoader();
-    pictureLoader_->SetFramer(ViewFramer());
-    return *pictureLoader_;
+pictures::PictureLoader& THlavni::AlbumLoader() {
+    // One worker: an album picture decodes in a few milliseconds.
+    if (!albumLoader_) albumLoader_ = std::make_unique<pictures::PictureLoader>(pictures::DecodePicture, 1);
+    albumLoader_->SetFramer(ViewFramer());
+    return *albumLoader_;
 }
 
 // The frame a picture gets where the view now fits it: the laid-out size in device pixels.
@@ -153,68 +153,24 @@ std::function<QSize(QSize)> THlavni::ViewFramer() const {
 void THlavni::PrefetchNodePicture(const QTreeWidgetItem* node) {
     // Not while a picture named at start is on its way, nor for a folder of one's own (which is
     // listed first).
-    if (!node || !givenFile_.isEmpty() || OwnNodeIndex(node) >= 0) return;
+    if (!node || own_->CurrentPhase() == pictures::OwnPictures::Phase::Given || OwnNodeIndex(node) >= 0) return;
     browser::BrowserState next;
     next.ChooseNode(*source_, node->text(0));
-    if (next.Selected() >= 0) Loader().Preload({{next.FileAt(next.Selected()), QSize()}});
+    if (next.Selected() >= 0) AlbumLoader().Preload({{next.FileAt(next.Selected()), QSize()}});
 }
 
-std::vector<pictures::PictureRequest> THlavni::NeighbourRequests(QSize box) const {
+std::vector<pictures::PictureRequest> THlavni::AlbumNeighbours() const {
     const int at = state_.Selected();
     std::vector<pictures::PictureRequest> neighbours;  // the next picture is the likelier step
     for (int i : {at + 1, at - 1})
-        if (i >= 0 && i < state_.Count()) neighbours.push_back({state_.FileAt(i), box});
+        if (i >= 0 && i < state_.Count()) neighbours.push_back({state_.FileAt(i), QSize()});
     return neighbours;
-}
-
-void THlavni::RequestOwnPicture() {
-    const QSize box = DecodeBox();
-    wantedFile_ = state_.FileAt(state_.Selected());
-    Loader().Show({wantedFile_, box}, NeighbourRequests(box));  // may report at once
-}
-
-// The user named this picture: it need not wait for the tree's delayed report, which then
-// fills the list around it and finds it decoded. A failure is left for that report to show.
-void THlavni::RequestGivenPicture(const QByteArray& file) {
-    givenFile_ = file;
-    // Asked once the window is shown: only then does the view have the size it decodes for.
-    QMetaObject::invokeMethod(
-        this, [this] {
-            if (!givenFile_.isEmpty() && !ownListed_) Loader().Show({givenFile_, DecodeBox()});
-        },
-        Qt::QueuedConnection);
-}
-
-void THlavni::OnOwnPictureShown(const pictures::PictureRequest& request, const pictures::DecodedPicture& picture) {
-    if (OnSharperPicture(request, picture)) return;
-    if (!ownListed_ && !givenFile_.isEmpty() && request.path == givenFile_) {
-        if (!picture.Ok() || view_.Closing) return;
-        loadedPicture_ = picture.image;
-        pictureSize_ = picture.fullSize;
-        loadedPath_.clear();
-        loadedFile_ = request.path;
-        PutLoadedPicture(picture.frame);
-        plat::E2eReport("given picture shown");
-        return;
-    }
-    // Only the picture still wanted: the user may have moved on.
-    if (view_.Closing || !ownListed_ || wantedFile_.isEmpty() || request.path != wantedFile_) return;
-    wantedFile_.clear();
-    if (!picture.Ok()) {
-        ShowLoadFailure();
-        return;
-    }
-    loadedPicture_ = picture.image;
-    pictureSize_ = picture.fullSize;
-    loadedPath_ = state_.SelectedPath();
-    loadedFile_ = request.path;
-    ShowLoadedPicture(picture.frame);
 }
 
 QImage THlavni::DecodeSelectedPicture(QImage& frame) {
     // Decoded whole, as the view scales the fitted picture itself from all of its pixels.
     const pictures::DecodedPicture picture =
-        Loader().ShowNow({state_.FileAt(state_.Selected()), QSize()}, NeighbourRequests(QSize()));
+        AlbumLoader().ShowNow({state_.FileAt(state_.Selected()), QSize()}, AlbumNeighbours());
     if (!picture.Ok()) throw plat::ImageError(picture.message.toStdString());
     pictureSize_ = picture.fullSize;
     frame = picture.frame;
@@ -256,18 +212,13 @@ void THlavni::PaintViewBackground(QPainter& p) {
 }
 
 plat::Bitmap THlavni::DecodedPicture(const QString& path) const {
-    if (ownListed_) {
+    if (own_->InList()) {
         // The game asks for the selected picture by its folder and name; a picture of one's own
         // is decoded here, at the smallest scale that covers the board.
         const int selected = SelectedPicture();
         if (selected < 0 || path != state_.AlbumFolder() + PictureText(selected)) return {};
-        const QByteArray file = state_.FileAt(selected);
-        const QSize board(shared::kBoard.width, shared::kBoard.height);
-        const QSize needed = pictures::ShownSize(pictureSize_, board);
-        if (file == loadedFile_ && !loadedPicture_.isNull() && loadedPicture_.width() >= needed.width() &&
-            loadedPicture_.height() >= needed.height())
-            return plat::Bitmap(loadedPicture_);
-        const pictures::DecodedPicture picture = pictures::DecodePicture({file, board});
+        const pictures::DecodedPicture picture =
+            own_->ForBoard(selected, QSize(shared::kBoard.width, shared::kBoard.height));
         if (!picture.Ok()) throw plat::ImageError(picture.message.toStdString());
         return plat::Bitmap(picture.image);
     }
@@ -293,7 +244,7 @@ private:
 
 void THlavni::PickRandomPicture() {
     // A folder of one's own on show: its pictures are the game's to choose from.
-    if (ownListed_ && Obrazky->count() > 0) {
+    if (own_->InList() && Obrazky->count() > 0) {
         Obrazky->setCurrentRow(game::RandomPictureIndex(Obrazky->count()));
         return;
     }

@@ -1,0 +1,225 @@
+#include "pictures/OwnPictures.h"
+
+#include <QFile>
+#include <QMetaObject>
+#include <algorithm>
+
+namespace pictures {
+
+namespace {
+
+QString FileName(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return QFile::decodeName(slash < 0 ? path : path.mid(slash + 1));
+}
+
+}  // namespace
+
+OwnPictures::OwnPictures(View view, PictureLoader::Decoder decoder, QObject* parent)
+    : QObject(parent), view_(std::move(view)), decoder_(std::move(decoder)) {}
+
+OwnPictures::~OwnPictures() = default;
+
+PictureLoader& OwnPictures::Loader() {
+    if (!loader_) {
+        loader_ = std::make_unique<PictureLoader>(decoder_);
+        connect(loader_.get(), &PictureLoader::Shown, this, &OwnPictures::OnLoaderShown);
+    }
+    // For the view as it now is.
+    loader_->SetFramer(view_.framer ? view_.framer() : PictureLoader::Framer());
+    return *loader_;
+}
+
+void OwnPictures::ExpectGiven(const QByteArray& file, QSize box, std::unique_ptr<PictureLoader> loader) {
+    if (loader) {
+        loader_ = std::move(loader);
+        connect(loader_.get(), &PictureLoader::Shown, this, &OwnPictures::OnLoaderShown);
+    }
+    phase_ = Phase::Given;
+    givenFile_ = file;
+    // The view lies within the window: a decode that covers the window covers the view too.
+    Loader().Preload({{file, box}});
+}
+
+OwnSelection OwnPictures::Open(const std::vector<GivenPath>& given, bool atStart) {
+    const OwnSelection selection = catalogue_.Add(given);
+    if (selection.node < 0) return selection;
+    // A folder opened again is listed again: it may have changed since.
+    for (const GivenPath& g : given)
+        if (g.folder) listings_.erase(g.path);
+    const OwnNode& node = Nodes()[size_t(selection.node)];
+    if (!node.folder.isEmpty()) List(node.folder);
+    pendingPicture_ = selection.picture;
+    if (atStart) {
+        phase_ = Phase::Given;
+        givenFile_ = selection.picture;
+        givenFolder_ = selection.picture.isEmpty() ? node.folder : QByteArray();
+        QMetaObject::invokeMethod(this, [this] { AskGiven(); }, Qt::QueuedConnection);
+    }
+    return selection;
+}
+
+void OwnPictures::AskGiven() {
+    if (phase_ != Phase::Given || !asked_.isEmpty()) return;
+    if (givenFile_.isEmpty()) {
+        // A folder's first picture, once it is listed.
+        const auto listed = listings_.find(givenFolder_);
+        if (listed == listings_.end()) return;
+        if (listed->second.pictures.empty()) {
+            phase_ = Phase::None;  // the list will show an empty node
+            return;
+        }
+        givenFile_ = listed->second.pictures.front().path;
+    }
+    asked_ = givenFile_;
+    Loader().Show({asked_, view_.box()});  // may report at once
+}
+
+void OwnPictures::List(const QByteArray& folder) {
+    if (!lister_) {
+        lister_ = std::make_unique<FolderLister>();
+        connect(lister_.get(), &FolderLister::Listed, this, &OwnPictures::OnListed);
+    }
+    listing_ = folder;
+    lister_->List(folder);
+}
+
+void OwnPictures::OnListed(const FolderListing& listing) {
+    if (listing_ == listing.folder) listing_.clear();
+    listings_[listing.folder] = {listing.pictures, listing.message};
+    if (phase_ == Phase::Given && listing.folder == givenFolder_) AskGiven();
+    if (awaited_ >= 0 && Nodes()[size_t(awaited_)].folder == listing.folder) {
+        const int node = std::exchange(awaited_, -1);
+        emit NodeListed(node);
+    }
+}
+
+std::optional<OwnPictures::NodeList> OwnPictures::Enter(int node) {
+    EndSharpening();
+    // What was asked ahead of the list, or for the list before, is not awaited any more.
+    if (phase_ == Phase::Given || phase_ == Phase::Decoding) phase_ = shownFile_.isEmpty() ? Phase::None : Phase::Shown;
+    asked_.clear();
+    listed_ = -1;
+    listedPaths_.clear();
+    listedIndex_ = -1;
+    awaited_ = -1;
+    if (node < 0 || node >= int(Nodes().size())) {
+        // Album pictures take the view from here on.
+        if (phase_ != Phase::None) phase_ = Phase::None, shownFile_.clear(), shown_ = {};
+        return std::nullopt;
+    }
+    const OwnNode& own = Nodes()[size_t(node)];
+    NodeList list;
+    if (own.folder.isEmpty()) {
+        // Never empty, so that the game tells these from an empty list.
+        list.folder = own.text + QLatin1Char('/');
+        for (const QByteArray& file : own.files) {
+            list.names << FileName(file);
+            list.paths.push_back(file);
+        }
+    } else {
+        const auto listed = listings_.find(own.folder);
+        if (listed == listings_.end()) {
+            awaited_ = node;
+            if (listing_ != own.folder) List(own.folder);
+            return std::nullopt;
+        }
+        list.folder = QFile::decodeName(own.folder) + QLatin1Char('/');
+        for (const ListedPicture& p : listed->second.pictures) {
+            list.names << p.name;
+            list.paths.push_back(p.path);
+        }
+        list.notice = std::exchange(listed->second.notice, QString());
+    }
+    if (!pendingPicture_.isEmpty()) {
+        const auto at = std::find(list.paths.begin(), list.paths.end(), pendingPicture_);
+        if (at != list.paths.end()) list.selected = int(at - list.paths.begin());
+        pendingPicture_.clear();
+    }
+    listed_ = node;
+    listedPaths_ = list.paths;
+    return list;
+}
+
+std::vector<PictureRequest> OwnPictures::Neighbours(int index, QSize box) const {
+    std::vector<PictureRequest> neighbours;  // the next picture is the likelier step
+    if (index < 0) return neighbours;
+    for (int i : {index + 1, index - 1})
+        if (i >= 0 && i < int(listedPaths_.size())) neighbours.push_back({listedPaths_[size_t(i)], box});
+    return neighbours;
+}
+
+void OwnPictures::Show(int index) {
+    EndSharpening();  // another picture (or the same again) replaces the shown one
+    if (index < 0 || index >= int(listedPaths_.size())) return;
+    phase_ = Phase::Decoding;
+    listedIndex_ = index;
+    asked_ = listedPaths_[size_t(index)];
+    const QSize box = view_.box();
+    Loader().Show({asked_, box}, Neighbours(index, box));  // may report at once
+}
+
+void OwnPictures::Relayout() {
+    if (phase_ != Phase::Shown && phase_ != Phase::Sharpening) return;
+    const QSize box = view_.box();
+    if (Covers(shown_, box)) {
+        EndSharpening();  // no longer needed (actual size left): dropped when it comes
+        return;
+    }
+    if (phase_ == Phase::Sharpening && sharpeningBox_ == box) return;
+    // Shown at once with what is decoded, scaled up by the view; the sharp picture is swapped in
+    // when a worker has it (a 24 MP photo in full takes about a second).
+    phase_ = Phase::Sharpening;
+    sharpeningBox_ = box;
+    emit Sharpening(true);
+    Loader().Show({shownFile_, box}, Neighbours(listedIndex_, box));  // may report at once
+}
+
+void OwnPictures::EndSharpening() {
+    if (phase_ != Phase::Sharpening) return;
+    phase_ = Phase::Shown;
+    emit Sharpening(false);
+}
+
+DecodedPicture OwnPictures::ForBoard(int index, QSize board) const {
+    if (index < 0 || index >= int(listedPaths_.size())) return decoder_({{}, board}, nullptr);  // says why
+    const QByteArray& file = listedPaths_[size_t(index)];
+    if (file == shownFile_ && Covers(shown_, board)) return shown_;
+    return decoder_({file, board}, nullptr);
+}
+
+void OwnPictures::OnLoaderShown(const PictureRequest& request, const DecodedPicture& picture) {
+    if (phase_ == Phase::Sharpening && request.path == shownFile_ && request.box == sharpeningBox_) {
+        EndSharpening();
+        if (request.box != view_.box()) return;  // the view changed again meanwhile
+        if (!picture.Ok()) {
+            emit Failed();
+            return;
+        }
+        shown_ = picture;
+        emit Arrived(OwnArrival::Sharper, picture);
+        return;
+    }
+    // Only the picture still wanted: the user may have moved on.
+    if (asked_.isEmpty() || request.path != asked_) return;
+    if (phase_ == Phase::Given) {
+        if (!picture.Ok()) return;  // left for the list to report
+        shownFile_ = request.path;
+        shown_ = picture;
+        emit Arrived(OwnArrival::Given, picture);
+        return;
+    }
+    if (phase_ != Phase::Decoding) return;
+    asked_.clear();
+    if (!picture.Ok()) {
+        phase_ = shownFile_.isEmpty() ? Phase::None : Phase::Shown;  // what is on screen stays
+        emit Failed();
+        return;
+    }
+    phase_ = Phase::Shown;
+    shownFile_ = request.path;
+    shown_ = picture;
+    emit Arrived(OwnArrival::Listed, picture);
+}
+
+}  // namespace pictures
