@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The viewer on a real Wayland compositor (headless sway, started by run.sh), driven by our virtual
 # pointer: the first picture and the next one on screen, the window dragged by its title panel
-# and resized by its edge, a second start that hands the running copy the launcher's activation
-# token and so gives it the focus, a game (deal, a piece dragged home and snapped, a piece held
-# with the pointer confined to the board) and the close button.
+# (with the left and the right button) and resized by its edge, a second start that hands the
+# running copy the launcher's activation token and so gives it the focus, a game (deal, a piece
+# dragged home and snapped, a piece held with the pointer confined to the board), the maximize
+# button where sway refuses to maximize, and the close button.
 # With PROHLIZEC_E2E=1 the viewer prints "label <text>" for the position label, one "piece ..."
 # line per piece after a deal, "loose <n>" after each release on the board and "pointer confined"
 # when the compositor holds the pointer for a piece.
@@ -160,6 +161,20 @@ read -r x y _ <<<"$TAKEN"
 ex=$((x - 50)) ey=$((y - 30))
 near() { read -r x1 y1 _ <<<"$(window browser)"; ((x1 - ex <= 2 && ex - x1 <= 2 && y1 - ey <= 2 && ey - y1 <= 2)); }
 wait_for near 5 || fail "dragging the title panel by (-50, -30) moved the window from ($x, $y) to ($(window browser | cut -d' ' -f1,2))"
+
+# Dragged by the right button, it moves too (the compositor's move ends with any button's
+# release), and it stays where it was left when the pointer moves on.
+read -r x y _ <<<"$(window browser)"
+input move $((x + 260)) $((y + 16))
+input down right
+for ((i = 1; i <= 30; i++)); do input move $((x + 260 - 2 * i)) $((y + 16 + i)); done
+input up right
+wait_for '[[ $(window browser | cut -d" " -f1,2) != "$x $y" ]]' 5 || fail "a right-button drag of the panel did not move the window"
+left=$(window browser | cut -d' ' -f1,2)
+input move $((x + 500)) $((y + 300))
+input move $((x + 520)) $((y + 330))
+sleep 0.5
+[[ $(window browser | cut -d' ' -f1,2) == "$left" ]] || fail "after a right-button drag the window followed the pointer to $(window browser)"
 
 # Its right edge, dragged 80 pixels out, widens it by as much.
 read -r x y w h _ <<<"$(window browser)"

@@ -6,7 +6,7 @@
  * handled it ("ok", "token <token>", or "error <what>"):
  *   move X Y        pointer to (X, Y) in output pixels
  *   rel DX DY       pointer by (DX, DY), as a mouse moves it
- *   down | up       left button
+ *   down | up [right | middle]   a button, the left one unless named
  *   launcher        show the launcher window (app id "e2e-launcher")
  *   token           an activation token for the last pointer event on the launcher
  *   close-launcher  hide the launcher window again
@@ -216,8 +216,13 @@ static const char* Run(const char* line) {
     } else if (sscanf(line, "rel %d %d", &x, &y) == 2) {
         zwlr_virtual_pointer_v1_motion(vp, Now(), wl_fixed_from_int(x), wl_fixed_from_int(y));
         zwlr_virtual_pointer_v1_frame(vp);
-    } else if (!strcmp(line, "down") || !strcmp(line, "up")) {
-        zwlr_virtual_pointer_v1_button(vp, Now(), BTN_LEFT,
+    } else if (!strncmp(line, "down", 4) || !strncmp(line, "up", 2)) {
+        const char* which = line + (line[0] == 'd' ? 4 : 2);
+        const uint32_t button = !strcmp(which, " right") ? BTN_RIGHT : !strcmp(which, " middle") ? BTN_MIDDLE
+                                : !*which                ? BTN_LEFT
+                                                         : 0;
+        if (!button) return "no such button";
+        zwlr_virtual_pointer_v1_button(vp, Now(), button,
                                        line[0] == 'd' ? WL_POINTER_BUTTON_STATE_PRESSED
                                                       : WL_POINTER_BUTTON_STATE_RELEASED);
         zwlr_virtual_pointer_v1_frame(vp);
