@@ -4,6 +4,8 @@
 #include <QImageReader>
 #include <unistd.h>
 
+#include "pictures/PictureLimits.h"
+
 namespace pictures {
 
 namespace {
@@ -36,7 +38,7 @@ constexpr PictureFormat kFormats[] = {
     {nullptr, "image/jpeg;", JpegBegins},
     {"png", "image/png;", PngBegins},
     {"gif", "image/gif;", GifBegins},
-    {"webp", "image/webp;", WebpBegins},
+    {"webp", "image/webp;", WebpBegins, true},
     {"bmp", "image/bmp;", BmpBegins},
     {"tiff", "image/tiff;", TiffBegins},
     {"ppm", "image/x-portable-anymap;image/x-portable-bitmap;image/x-portable-graymap;image/x-portable-pixmap;",
@@ -55,6 +57,8 @@ constexpr qint64 kHeadBytes = 256;
 constexpr int kMaxJpegSegments = 4096;
 
 }  // namespace
+
+const qint64 kMostWholeFileBytes = 4 * kLimits.maxPixels + (qint64(64) << 20);
 
 std::span<const PictureFormat> ReadFormats() { return kFormats; }
 
@@ -98,7 +102,7 @@ SniffedPicture SniffPicture(QIODevice& device) {
     if (!device.seek(0)) return {};
     const QByteArray head = device.peek(kHeadBytes);
     for (const PictureFormat& format : kFormats) {
-        if (!format.mayBegin(head)) continue;
+        if (!format.mayBegin(head) || (format.readsWhole && device.size() > kMostWholeFileBytes)) continue;
         QSize size;
         if (!format.qtName) {
             size = JpegHeaderSize(device);

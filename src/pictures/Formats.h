@@ -29,7 +29,14 @@ struct PictureFormat {
     // Whether the file's first bytes can begin such a file; the format's reader then decides.
     // Spares asking every reader about every file (and their warnings about foreign files).
     bool (*mayBegin)(QByteArrayView head);
+    // Its reader takes the whole file into memory (Qt's WebP reader does, to decode or to count
+    // frames), so a file bigger than a picture within the limits can be is no picture, unread.
+    bool readsWhole = false;
 };
+
+// The most a file read whole may hold: four bytes a pixel of the largest picture (lossless noise
+// with alpha takes that), and 64 MB of metadata.
+extern const qint64 kMostWholeFileBytes;
 
 // Every format the program reads; JPEG first.
 std::span<const PictureFormat> ReadFormats();

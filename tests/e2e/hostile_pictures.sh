@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Hostile files of one's own (written by hostile_pictures.py: SVGs naming themselves, a pipe and
 # the user's files, an .svgz bomb, ten huge <image>s, text beginning "BM", "P1", "P6", XML, gzip
-# data, a tar.gz), each given alone and all of them in a folder of good pictures. Every time the
-# viewer stays alive and responsive (F1 opens the promotional screen within a second), gives a
-# bad file alone the "Chyba" box and leaves it out of the folder's list, opens no file it was not
-# given (strace), peaks below 1 GB, and ends within 2 s of its window's closing.
+# data, a tar.gz; and a WebP with a gigabyte after it), each given alone and all of them in a
+# folder of good pictures. Every time the viewer stays alive and responsive (F1 opens the
+# promotional screen within a second), gives a bad file alone the "Chyba" box and leaves it out
+# of the folder's list, opens no file it was not given (strace), peaks below 1 GB, and ends
+# within 2 s of its window's closing.
 set -euo pipefail
 source "$(dirname "$0")/own_lib.sh"
 source "${PROHLIZEC_LAYOUT:?the build writes it: tools/layout.sh}"
@@ -19,6 +20,10 @@ cleanup() {
 trap cleanup EXIT
 mixed=$work/mixed outside=$work/outside
 mapfile -t bad < <(python3 "$(dirname "$0")/hostile_pictures.py" "$mixed" "$outside")
+# A small WebP and a sparse gigabyte after it: Qt's WebP reader reads a file whole.
+convert -size 40x30 xc:'rgb(200,200,30)' "$mixed/long-tail.webp"
+truncate -s 1200M "$mixed/long-tail.webp"
+bad+=(long-tail.webp)
 convert -size 200x150 xc:'rgb(200,30,30)' "$mixed/good-1.png"
 convert -size 200x150 xc:'rgb(30,200,30)' "$mixed/good-2.jpg"
 convert -size 200x150 xc:'rgb(30,30,200)' "$mixed/good-3.gif"

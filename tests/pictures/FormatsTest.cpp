@@ -123,3 +123,25 @@ TEST(PictureFormats, TheDecoderReadsNoFormatLeftOut) {
     const DecodedPicture d = DecodePicture({QFile::encodeName(dir.filePath("drawing.svg")), {}});
     EXPECT_EQ(d.error, DecodeError::NotAPicture) << d.message.toStdString();
 }
+
+// Qt's WebP reader reads the file whole: a small WebP with a sparse gigabyte after it would take
+// a gigabyte of memory. Beyond what a picture within the limits can be, it is no picture, unread.
+TEST(PictureFormats, AFileReadWholeIsNoPictureBeyondWhatAPictureCanBe) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray webp = Encoded(Quadrants(32, 16), "WEBP");
+    struct Case {
+        const char* name;
+        qint64 length;
+        bool picture;
+    };
+    for (const Case& c : {Case{"within.webp", kMostWholeFileBytes, true}, Case{"beyond.webp", kMostWholeFileBytes + 1, false}}) {
+        const QString path = dir.filePath(c.name);
+        WriteFile(path, webp);
+        ASSERT_TRUE(QFile::resize(path, c.length));  // sparse: costs no disk
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(SniffPicture(file.handle()).IsPicture(), c.picture) << c.name;
+    }
+    EXPECT_EQ(DecodePicture({QFile::encodeName(dir.filePath("beyond.webp")), {}}).error, DecodeError::NotAPicture);
+}
