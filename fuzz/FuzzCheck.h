@@ -5,15 +5,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pictures/PictureLimits.h"
 #include "platform_core/Errors.h"
 #include "platform_core/JpegImage.h"
 
 namespace fuzz {
 
-// The program's limits scaled down (1 MP a frame), so that no input costs more than a small
-// decode, yet each limit is reached: headers that claim more are refused at once, and a picture
-// just within them exercises the decoder's memory cap, derived from them as the program's own is.
-inline constexpr plat::JpegLimits kLimits{4000, 1'000'000, 100};
+// The program's limits as a fuzzing build has them (scaled down to 1 MP a frame): headers that
+// claim more are refused at once, and a picture just within them exercises the decoder's memory
+// cap, derived from them as the program's own is.
+inline constexpr plat::JpegLimits kLimits = pictures::kLimits;
+static_assert(kLimits.maxPixels == 1'000'000, "the fuzzers build with FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION");
 
 // A decoded bitmap: 32-bit, opaque on its first and last rows, never bigger than the limits.
 inline void CheckBitmap(const plat::Bitmap& b) {
