@@ -4,11 +4,19 @@ real X server beside its peers in the same run, as bench/screen/measure_screen.p
 albums (same tools, same rules: each program alone, in turns, round after round, medians).
 
   E2E_Own/FirstPicture/{Cold/,}{Sharp/,}NAME
-      exec of `NAME PHOTO` to the photo's patch on screen; Cold: the photo's file dropped from
-      the page cache just before; Sharp: until its pixels match, not only its means
+      exec of `NAME PHOTO` to the photo's patch on screen; Cold: every cache of the kernel
+      dropped just before (the program, its libraries and the photo read from disk; needs root,
+      else unmeasured); Sharp: until its pixels match, not only its means
   E2E_Own/NextPicture/24MP/{First/,}{Sharp/,}NAME
       a key a second in a folder of photos to the next photo's patch; First: the first press
       of a process
+  E2E_Own/KeyHeld/24MP/NAME
+      the key held in a folder of photos, a press every 40 ms: for each of presses 5-40, from
+      the press until the screen shows its photo or one further on
+  E2E_Own/FolderFirstPicture/24MP/NAME
+      exec of `NAME FOLDER` (20 photos) to the first photo's patch on screen
+  E2E_Own/FolderFirstPicture/{20,10000}/prohlizec
+      the same for folders of 20 and of 10,000 small pictures
   E2E_Own/PuzzleOpen/24MP/prohlizec
       click on the puzzle button to the board of the photo
   E2E_Own/Memory/NAME@max_rss_mb
@@ -19,7 +27,8 @@ Both sides of a comparison open the same files in a window of the same size (the
 the same display, and fit the photo to it. Writes own.json for bench/goals.py.
 
 Usage: measure_own.py BIN_DIR TOOLS_DIR OUT_DIR PHOTOS_DIR   (SCREEN_ROUNDS, default 5)
-PHOTOS_DIR holds photo-01.jpg, photo-02.jpg, ... (tools/mkmedia photos).
+PHOTOS_DIR holds photo-01.jpg, photo-02.jpg, ... (tools/mkmedia photos). BENCH_FILTER chooses
+scenarios as in measure_screen.py.
 """
 import glob
 import os
@@ -57,33 +66,121 @@ def folder_of(name, photos):
     return folder
 
 
-def evict(path):
-    """Drops the file's pages from the page cache (this file only; nobody else's run is
-    touched), so the next start reads it from disk."""
-    fd = os.open(path, os.O_RDONLY)
+def drop_caches():
+    """Every cache of the kernel dropped (after writing out what is dirty), so the next start
+    reads the program, its libraries and the photo from disk. Only root may; False elsewhere."""
+    os.sync()
     try:
-        os.fsync(fd)  # dirty pages stay cached
-        os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
-    finally:
-        os.close(fd)
+        with open("/proc/sys/vm/drop_caches", "w") as f:
+            f.write("3\n")
+        return True
+    except OSError:
+        return False
 
 
 # One start of a photo varies by a fifth from the next here (the decode alone does); the
 # median of two a round is steadier than of one.
-FIRST_STARTS_PER_ROUND = 2
+STARTS_PER_ROUND = 2
 
 
-def first_picture(prog, photo):
-    """Cold starts (the photo not cached), each with a warm one right after it."""
-    for _ in range(FIRST_STARTS_PER_ROUND):
-        for kind in ("Cold/", ""):
+def first_picture(prog, cold):
+    """Warm starts, each after a cold one when cold: every cache dropped just before."""
+    for _ in range(STARTS_PER_ROUND):
+        for kind in ("Cold/", "") if cold else ("",):
             if kind:
-                evict(photo)
+                drop_caches()
             pid, ms, sharp = screen.start_showing(prog)
             record(f"E2E_Own/FirstPicture/{kind}{prog.name}", ms)
             record(f"E2E_Own/FirstPicture/{kind}Sharp/{prog.name}", sharp)
             end(pid)
             screen.reap_strays()
+
+
+def folder_first_picture(prog, name):
+    for _ in range(STARTS_PER_ROUND):
+        pid, ms, _ = screen.start_showing(prog)
+        record(name, ms)
+        end(pid)
+        screen.reap_strays()
+
+
+# A key held as a user's repeats: a press every 40 ms, 40 of them; the first four, while the
+# repetition sets in, are left out.
+HELD_PRESSES, HELD_EVERY_MS, HELD_FROM = 40, 40, 5
+HELD_TIMEOUT_MS = 5000
+
+
+def held_latencies(presses, shown):
+    """For each press k (from 1), the time from it until the screen showed the photo it brings
+    or one further on: {k: ms}. shown: {j: ms}, when the photo press j brings first showed.
+    A press the screen never caught up with gets the time until the watch gave up, a floor."""
+    last = max(presses.values())
+    latencies = {}
+    for k, at in presses.items():
+        later = [t for j, t in shown.items() if j >= k]
+        latencies[k] = (min(later) if later else last + HELD_TIMEOUT_MS) - at
+    return latencies
+
+
+def key_held(prog):
+    """One fresh process on the first photo rests, then the key is held: see held_latencies."""
+    pid, ms, _ = screen.start_showing(prog)
+    if ms is None:
+        end(pid)
+        return
+    time.sleep(1.0)
+    if prog.prepare:
+        screen.press(*prog.prepare)
+        time.sleep(0.7)
+    x, y, _, _ = screen.window_of(pid, prog.find)
+    refs = ",".join(prog.refs[n] for n in range(2, HELD_PRESSES + 2))
+    _, _, rest = watch(["--key", prog.next_key, "--presses", str(HELD_PRESSES), "--every", str(HELD_EVERY_MS),
+                        "--rect", f"{x + prog.patch[0]},{y + prog.patch[1]},{PW},{PH}", "--sequence", refs,
+                        "--coarse", str(prog.coarse), "--outliers", str(screen.COARSE_OUTLIERS),
+                        "--timeout", str(HELD_TIMEOUT_MS)], timeout=60)
+    end(pid)
+    screen.reap_strays()
+    presses, shown = {}, {}
+    for line in rest:
+        key, _, value = line.partition(" ")
+        if key in ("press", "shown"):
+            number, at = value.split()
+            (presses if key == "press" else shown)[int(number)] = float(at)
+    if len(presses) != HELD_PRESSES:
+        log(f"{prog.name}: the key was not held {rest[-3:]}")
+        return
+    latencies = held_latencies(presses, shown)
+    for k in range(HELD_FROM, HELD_PRESSES + 1):
+        record(f"E2E_Own/KeyHeld/24MP/{prog.name}", latencies[k])
+    log(f"{prog.name}: key held, {len(shown)} of {HELD_PRESSES} photos shown, the last "
+        f"{'after ' + str(round(shown[HELD_PRESSES] - presses[HELD_PRESSES])) + ' ms' if HELD_PRESSES in shown else 'never'}")
+
+
+def learn_distinct(prog, pictures, patch_at=None):
+    """learn() and then every pair of the pictures told apart, not only neighbours: a held key
+    is watched for all of them at once."""
+    screen.learn(prog, pictures, patch_at)
+    for i in range(1, pictures + 1):
+        for j in range(i + 1, pictures + 1):
+            if screen.same(prog.refs[i], prog.refs[j], coarse=prog.coarse):
+                raise RuntimeError(f"{prog.name}: photo {j} looks like photo {i}")
+
+
+def small_pictures(name, count):
+    """A folder of `count` small pictures (320x240 JPEGs of our album pictures, ten kinds by
+    turns, each a file of its own), the same first picture in every such folder."""
+    kinds = os.path.join(screen.WORK, "small-kinds")
+    if not os.path.isdir(kinds):
+        os.makedirs(kinds)
+        sources = sorted(glob.glob(os.path.join(screen.BIN, "Blondyny", "*.jpm")))[:10]
+        for i, src in enumerate(sources):
+            screen.convert(src, os.path.join(kinds, f"{i}.jpg"), "320x240")
+    made = sorted(os.listdir(kinds))
+    folder = os.path.join(screen.WORK, name)
+    os.makedirs(folder)
+    for i in range(count):
+        shutil.copyfile(os.path.join(kinds, made[i % len(made)]), os.path.join(folder, f"small-{i + 1:05d}.jpg"))
+    return folder
 
 
 def walk(prog, photos):
@@ -135,14 +232,36 @@ def walk(prog, photos):
             f"{at_end:.0f} MB at the end")
 
 
+FOLDER_PHOTOS = 20  # the folder given at start
+SMALL_MANY = 10000   # pictures of the big folder of small pictures, against FOLDER_PHOTOS
+
+
 def main():
     photos = sorted(glob.glob(os.path.join(PHOTOS, "photo-*.jpg")))
-    if len(photos) < STEP_PHOTOS:
-        raise SystemExit(f"own: no photos in {PHOTOS}")
+    if len(photos) < max(STEP_PHOTOS, FOLDER_PHOTOS, HELD_PRESSES + 1):
+        raise SystemExit(f"own: too few photos in {PHOTOS}")
+    # Each scenario runs with every program its goals compare, when a figure of it is chosen.
+    chosen = screen.chosen
+    firsts = chosen("E2E_Own/FirstPicture", *(f"{kind}{sharp}{name}" for kind in ("", "Cold/")
+                                               for sharp in ("", "Sharp/") for name in ("prohlizec", "feh")))
+    steps = chosen("E2E_Own/NextPicture/24MP", *(f"{kind}{name}" for kind in ("", "First/", "Sharp/")
+                                                  for name in ("prohlizec", "qimgv")))
+    held = chosen("E2E_Own/KeyHeld/24MP", "prohlizec", "qimgv")
+    folder = chosen("E2E_Own/FolderFirstPicture", "24MP/prohlizec", "24MP/qimgv")
+    small = chosen("E2E_Own/FolderFirstPicture", f"{FOLDER_PHOTOS}/prohlizec", f"{SMALL_MANY}/prohlizec")
+    puzzle = chosen("E2E_Own/PuzzleOpen/24MP", "prohlizec")
+    memory = chosen("E2E_Own/Memory", "prohlizec", "qimgv")
+    if not (firsts or steps or held or folder or small or puzzle or memory):
+        screen.write("own.json")
+        return
+    cold = firsts and drop_caches()
+    if firsts and not cold:
+        problems.append("the kernel's caches cannot be dropped here (root only): the cold starts are unmeasured")
     exe = os.path.join(screen.BIN, "prohlizec")
     photo = photos[0]
     step_dir = folder_of("step", photos[:STEP_PHOTOS])
     walk_dir = folder_of("walk", photos)
+    folder_dir = folder_of("folder", photos[:FOLDER_PHOTOS])
     peer_env = screen.peers_home()
 
     # Without arguments the viewer shows its demo album: a viewer that ignores its arguments
@@ -152,73 +271,113 @@ def main():
     viewer_file = photo_program("prohlizec", [exe, photo])
     viewer_step = photo_program("prohlizec", [exe, step_dir], "Down", prepare=("Return",))
     viewer_walk = photo_program("prohlizec", [exe, walk_dir], "Down", prepare=("Return",))
-    viewer_ok = True
+    viewer_folder = photo_program("prohlizec", [exe, folder_dir])
+    smalls = {}
+    if small:
+        for count in (FOLDER_PHOTOS, SMALL_MANY):
+            smalls[count] = Program("prohlizec", [exe, small_pictures(f"small-{count}", count)])
     log(f"learning the photos' patches ({len(photos)} photos in {PHOTOS})")
     screen.learn(demo, 1, screen.view_centre)
     w, h = demo.size
+    walk_pictures = HELD_PRESSES + 1 if held else 1
+    viewer_ok = True
     try:
         screen.learn(viewer_file, 1, screen.view_centre)
-        screen.learn(viewer_step, STEP_PHOTOS, screen.view_centre)
-        if screen.same(viewer_file.refs[1], demo.refs[1]) or screen.same(viewer_step.refs[1], demo.refs[1]):
-            raise RuntimeError("prohlizec shows its demo album, not the photos it was given")
+        if steps:
+            screen.learn(viewer_step, STEP_PHOTOS, screen.view_centre)
+        if held or memory:
+            learn_distinct(viewer_walk, walk_pictures, screen.view_centre)
+        if folder:
+            screen.learn(viewer_folder, 1, screen.view_centre)
+            if not screen.same(viewer_folder.refs[1], viewer_file.refs[1], coarse=COARSE):
+                raise RuntimeError("prohlizec FOLDER does not show the folder's first photo")
+        for prog in (viewer_file, viewer_step, viewer_walk, viewer_folder):
+            if prog.refs and screen.same(prog.refs[1], demo.refs[1]):
+                raise RuntimeError("prohlizec shows its demo album, not the photos it was given")
     except RuntimeError as e:
         problems.append(str(e))
         viewer_ok = False
+    for count, prog in list(smalls.items()):
+        try:
+            screen.learn(prog, 1, screen.view_centre)
+            if screen.same(prog.refs[1], demo.refs[1]):
+                raise RuntimeError("prohlizec shows its demo album, not the small pictures it was given")
+        except RuntimeError as e:
+            problems.append(str(e))
+            smalls.clear()
+            break
     screen.reap_strays()
 
     # The peers in a window of the viewer's size, fitting the photo to it.
-    peers = []
-    if shutil.which("feh"):
-        peers.append(photo_program("feh", ["feh", "--geometry", f"{w}x{h}", "--scale-down", "--image-bg", "black", photo],
-                             env=peer_env, wm_class="feh"))
-    else:
+    feh = qimgv_step = qimgv_walk = qimgv_folder = None
+    if firsts and shutil.which("feh"):
+        feh = photo_program("feh", ["feh", "--geometry", f"{w}x{h}", "--scale-down", "--image-bg", "black", photo],
+                            env=peer_env, wm_class="feh")
+    elif firsts:
         problems.append("feh is not installed")
-    qimgv_step = qimgv_walk = None
-    if shutil.which("qimgv"):
+    if (steps or held or folder or memory) and shutil.which("qimgv"):
         geometry = ["-geometry", f"{w}x{h}"]
-        qimgv_step = photo_program("qimgv", ["qimgv", *geometry, os.path.join(step_dir, os.path.basename(photo))],
-                             "Right", peer_env)
-        qimgv_walk = photo_program("qimgv", ["qimgv", *geometry, os.path.join(walk_dir, os.path.basename(photo))],
-                             "Right", peer_env)
-        peers.append(qimgv_step)
-    else:
+        qimgv = lambda *args: photo_program("qimgv", ["qimgv", *geometry, *args], "Right", peer_env)
+        # The folder's first photo as a file is what the folder given alone must show.
+        qimgv_step = qimgv(os.path.join(step_dir, os.path.basename(photo)))
+        qimgv_walk = qimgv(os.path.join(walk_dir, os.path.basename(photo)))
+        qimgv_folder = qimgv(folder_dir)
+    elif steps or held or folder or memory:
         problems.append("qimgv is not installed")
-    for peer in list(peers):
+    learning = [(feh, lambda p: screen.learn(p, 1))]
+    learning.append((qimgv_step if steps or folder else None, lambda p: screen.learn(p, STEP_PHOTOS if steps else 1)))
+    learning.append((qimgv_walk if held or memory else None, lambda p: learn_distinct(p, walk_pictures)))
+    learning.append((qimgv_folder if folder else None, lambda p: screen.learn(p, 1)))
+    for peer, how in learning:
+        if not peer:
+            continue
         try:
-            screen.learn(peer, STEP_PHOTOS if peer is qimgv_step else 1)
+            how(peer)
             if peer.size != (w, h):
                 log(f"{peer.name}: window {peer.size[0]}x{peer.size[1]}, not the viewer's {w}x{h}")
         except RuntimeError as e:
             problems.append(str(e))
-            peers.remove(peer)
+            peer.refs = {}
         screen.reap_strays()
-    feh = next((p for p in peers if p.name == "feh"), None)
-    if qimgv_step not in peers:
-        qimgv_step = qimgv_walk = None
-    # The walks start on the first photo, as the stepping does, and watch the same patch.
-    for walker, stepper in ((viewer_walk, viewer_step), (qimgv_walk, qimgv_step)):
-        if walker and stepper:
-            walker.refs, walker.patch = {1: stepper.refs[1]}, stepper.patch
+    if qimgv_folder and qimgv_folder.refs and qimgv_step.refs and \
+            not screen.same(qimgv_folder.refs[1], qimgv_step.refs[1], coarse=COARSE):
+        problems.append("qimgv FOLDER does not show the folder's first photo")
+        qimgv_folder.refs = {}
+    learned = lambda prog: prog if prog and prog.refs else None
+    feh, qimgv_step, qimgv_walk, qimgv_folder = map(learned, (feh, qimgv_step, qimgv_walk, qimgv_folder))
 
     board = None
-    if viewer_ok:
+    if viewer_ok and puzzle:
         try:
             board = screen.learn_board(viewer_file, PHOTO_SIZE)
         except RuntimeError as e:
             problems.append(str(e))
 
+    viewer = lambda prog: [prog] if viewer_ok else []
+    peer = lambda prog: [prog] if prog else []
     for r in range(screen.ROUNDS):
         log(f"round {r + 1}/{screen.ROUNDS}")
-        for prog in ([viewer_file] if viewer_ok else []) + ([feh] if feh else []):
-            first_picture(prog, photo)
-        for prog in ([viewer_step] if viewer_ok else []) + ([qimgv_step] if qimgv_step else []):
-            screen.next_pictures(
-                prog, lambda n, kind="": f"E2E_Own/NextPicture/24MP/{'First/' if n == 2 else ''}{kind}{prog.name}",
-                STEP_PHOTOS)
+        if firsts:
+            for prog in viewer(viewer_file) + peer(feh):
+                first_picture(prog, cold)
+        if folder:
+            for prog in viewer(viewer_folder) + peer(qimgv_folder):
+                folder_first_picture(prog, f"E2E_Own/FolderFirstPicture/24MP/{prog.name}")
+        for count, prog in smalls.items():
+            folder_first_picture(prog, f"E2E_Own/FolderFirstPicture/{count}/prohlizec")
+        if steps:
+            for prog in viewer(viewer_step) + peer(qimgv_step):
+                screen.next_pictures(
+                    prog, lambda n, kind="": f"E2E_Own/NextPicture/24MP/{'First/' if n == 2 else ''}{kind}{prog.name}",
+                    STEP_PHOTOS)
+        if held:
+            for prog in viewer(viewer_walk) + peer(qimgv_walk):
+                key_held(prog)
         if board:
             screen.puzzle_open(viewer_file, board, "E2E_Own/PuzzleOpen/24MP/prohlizec")
-        for prog in ([viewer_walk] if viewer_ok else []) + ([qimgv_walk] if qimgv_walk else []):
-            walk(prog, len(photos))
+        if memory:
+            for prog in viewer(viewer_walk) + peer(qimgv_walk):
+                walk(prog, len(photos))
     screen.write("own.json")
 
 

@@ -18,6 +18,12 @@
 //            squares, so a quick rough rendering of the awaited picture counts as well as its
 //            final one, and then goes on until the pixels match too (with the default outlier
 //            share; --outliers is the share of squares), printing "sharp T")
+//   --key KEYSYM --presses N --every MS --sequence REF1.ppm,REF2.ppm,...: a key held down as a
+//            user's repeats: N presses, one every MS (t0 at the first); prints "press I T" for
+//            each and "shown J T" the first time after press J that the patch matches reference
+//            J (both from 1; reference J is the picture press J brings), matched as --match does
+//            (in 8x8 means with --coarse 8); ends once the last reference showed, or --timeout
+//            MS after the last press
 // Prints "pid N" for a spawned program (left running) and "ms T" for the elapsed time; a capture
 // prints the window's client area as "window X Y W H".
 //   pixelwatch --compare A.ppm B.ppm [TOLERANCE OUTLIERS [COARSE]]: exits 0 when the two patches match,
@@ -75,6 +81,8 @@ struct Options {
     double outliers = kOutliers;
     int stableMs = 50, timeoutMs = 20000;
     int coarse = 1;
+    int presses = 1, everyMs = 0;
+    std::vector<std::string> sequence;
     std::vector<char*> program;
 };
 
@@ -128,6 +136,17 @@ Options Parse(int argc, char** argv) {
             o.stableMs = std::atoi(value());
         } else if (a == "--coarse") {
             o.coarse = std::atoi(value());
+        } else if (a == "--presses") {
+            o.presses = std::atoi(value());
+        } else if (a == "--every") {
+            o.everyMs = std::atoi(value());
+        } else if (a == "--sequence") {
+            std::string list = value();
+            for (size_t at = 0; at <= list.size();) {
+                const size_t comma = std::min(list.find(',', at), list.size());
+                o.sequence.push_back(list.substr(at, comma - at));
+                at = comma + 1;
+            }
         } else if (a == "--timeout") {
             o.timeoutMs = std::atoi(value());
         } else {
@@ -135,8 +154,10 @@ Options Parse(int argc, char** argv) {
         }
     }
     if (o.w <= 0 || o.h <= 0) Usage("no patch: --rect or --center");
-    if (int(!o.match.empty()) + int(!o.capture.empty()) + int(o.painted) != 1)
-        Usage("one of --match, --painted, --capture");
+    if (int(!o.match.empty()) + int(!o.capture.empty()) + int(o.painted) + int(!o.sequence.empty()) != 1)
+        Usage("one of --match, --painted, --capture, --sequence");
+    if (!o.sequence.empty() && (o.key.empty() || o.presses < 1 || o.everyMs < 1))
+        Usage("--sequence goes with --key, --presses and --every");
     if (o.spawn == o.program.empty()) Usage("--spawn goes with a program after --");
     return o;
 }
@@ -258,6 +279,57 @@ pid_t Spawn(std::vector<char*> argv, int64_t& t0) {
     return pid;
 }
 
+void PressKey(Display* d, KeyCode code) {
+    XTestFakeKeyEvent(d, code, True, 0);
+    XTestFakeKeyEvent(d, code, False, 0);
+    XFlush(d);
+}
+
+KeyCode KeyCodeOf(Display* d, const std::string& key) {
+    const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(key.c_str()));
+    if (!code) Usage("unknown key");
+    return code;
+}
+
+// A key held down: its presses on schedule, and the first time each picture of the sequence
+// shows in the patch at (x, y, w, h).
+int HoldKey(Display* d, const ScreenReader& screen, const Options& o, int x, int y, int w, int h) {
+    std::vector<Patch> refs;
+    for (const std::string& path : o.sequence) {
+        Patch p;
+        if (!pixelwatch::ReadPpm(path, p)) Usage(("cannot read the reference " + path).c_str());
+        refs.push_back(pixelwatch::Coarse(p, o.coarse));
+    }
+    const KeyCode code = KeyCodeOf(d, o.key);
+    std::vector<bool> seen(refs.size());
+    int sent = 0;
+    int64_t t0 = 0, lastPress = 0;
+    for (int64_t tick = NowNs();; tick += 1000000) {
+        int64_t now = NowNs();
+        if (sent < o.presses && (sent == 0 || now >= t0 + int64_t(sent) * o.everyMs * 1000000)) {
+            if (sent == 0) t0 = now;
+            PressKey(d, code);
+            lastPress = now;
+            std::printf("press %d %.1f\n", ++sent, double(now - t0) / 1e6);
+        }
+        now = NowNs();
+        const Patch p = pixelwatch::Coarse(screen.Grab(x, y, w, h), o.coarse);
+        // Picture j + 1 is the one press j + 1 brings: looked for only once that press is sent.
+        for (size_t j = 0; j < refs.size() && int(j) < sent; ++j) {
+            if (seen[j] || !pixelwatch::Matches(p, refs[j], o.tolerance, o.outliers)) continue;
+            seen[j] = true;
+            std::printf("shown %zu %.1f\n", j + 1, double(now - t0) / 1e6);
+        }
+        if (seen.back()) return 0;
+        if (sent == o.presses && now - lastPress > int64_t(o.timeoutMs) * 1000000) {
+            std::printf("timeout\n");
+            return 1;
+        }
+        if (tick < NowNs() - 5000000) tick = NowNs();  // as below: no burst of catch-up polls
+        SleepUntil(tick + 1000000);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -305,6 +377,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!o.sequence.empty()) {
+        const auto win = windowed ? screen.FindWindow(o.pid, o.windowClass) : std::nullopt;
+        if (windowed && !win) Usage("no such window");
+        int x, y, w, h;
+        place(win, x, y, w, h);
+        return HoldKey(d, screen, o, x, y, w, h);
+    }
+
     // What the screen shows before the start: --painted waits for a change from it.
     XImage* before = nullptr;
     Patch beforePatch;
@@ -328,12 +408,9 @@ int main(int argc, char** argv) {
         std::printf("pid %ld\n", long(o.pid));
         std::fflush(stdout);
     } else if (!o.key.empty()) {
-        const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(o.key.c_str()));
-        if (!code) Usage("unknown key");
+        const KeyCode code = KeyCodeOf(d, o.key);
         t0 = NowNs();
-        XTestFakeKeyEvent(d, code, True, 0);
-        XTestFakeKeyEvent(d, code, False, 0);
-        XFlush(d);
+        PressKey(d, code);
     } else if (o.click) {
         t0 = NowNs();
         XTestFakeButtonEvent(d, 1, True, 0);

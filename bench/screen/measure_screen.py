@@ -9,20 +9,25 @@ shape) for bench/goals.py; a peer that is not installed or cannot be driven is l
 its goals read "unmeasured".
 
 Usage: measure_screen.py BIN_DIR TOOLS_DIR OUT_DIR   (SCREEN_ROUNDS, default 5)
+BENCH_FILTER (a regular expression) runs only the scenarios with a figure whose name it matches,
+each with every program its goals compare.
 """
 import ctypes
 import json
 import os
+import re
 import shutil
 import signal
 import statistics
 import subprocess
 import sys
+import tarfile
 import tempfile
 import time
 
 BIN, TOOLS, OUT = sys.argv[1], sys.argv[2], sys.argv[3]
 ROUNDS = int(os.environ.get("SCREEN_ROUNDS", "5"))
+FILTER = re.compile(os.environ.get("BENCH_FILTER") or ".")
 WATCH = os.path.join(TOOLS, "pixelwatch")
 # The watched patch: a band across the centre of the picture, wide enough that a calm stretch of
 # sky still carries some detail, small enough to read every millisecond.
@@ -39,6 +44,11 @@ problems = []   # why a peer's figures are missing
 
 def log(msg):
     print(f"screen: {msg}", file=sys.stderr, flush=True)
+
+
+def chosen(kind, *programs):
+    """Whether BENCH_FILTER chose the figures kind/program of any of the programs."""
+    return any(FILTER.search(f"{kind}/{p}") for p in programs)
 
 
 def runtime_dir():
@@ -309,11 +319,17 @@ def settled(name, rect, stem, limit=30.0):
     raise RuntimeError(f"{name}: the patch {stem} did not settle")
 
 
+def view_box(w, h):
+    """The size of the viewer's picture view in a w x h window: the window less the left panel
+    (185) and the splitter (3), the title panel (33) and the status panel (32), and the sizing
+    frame (4) all round. Pictures are fitted to it."""
+    return w - 8 - 188, h - 8 - 65
+
+
 def view_centre(w, h):
-    """The centre of the viewer's picture view in a w x h window: right of the left panel (185)
-    and the splitter (3), under the title panel (33), above the status panel (32), inside the
-    sizing frame (4)."""
-    return 4 + 188 + (w - 8 - 188) // 2, 4 + 33 + (h - 8 - 65) // 2
+    """The centre of the viewer's picture view in a w x h window."""
+    box_w, box_h = view_box(w, h)
+    return 4 + 188 + box_w // 2, 4 + 33 + box_h // 2
 
 
 def learn(prog, pictures, patch_at=None):
@@ -478,10 +494,12 @@ class FullScreenFloor:
 
 class Palapeli:
     """The peer's open of an already generated 48-piece puzzle of our own first picture: it
-    builds the puzzle from a description in its collection folder on its first start; each
-    measured round starts it afresh, selects the puzzle in its collection view and times the
-    Return key until the puzzle table shows the pieces where its first open put them (it saves
-    their places)."""
+    builds the puzzle from a description in its collection folder on its first start (its list
+    then shows "Bench (48 pieces)"); each measured round starts it afresh, selects the puzzle in
+    its collection view and times the Return key until the puzzle table shows the pieces where
+    its first open put them (it saves their places)."""
+
+    PIECES = 48
 
     ITEM = (150, 133)     # the first entry of the collection list, in the window
     TABLE = (150, 373)    # a patch of the puzzle table clear of the message box it shows
@@ -507,8 +525,23 @@ class Palapeli:
             peer_env, XDG_DATA_DIRS=f"{share}:{os.environ.get('XDG_DATA_DIRS', '/usr/local/share:/usr/share')}"))
         try:
             self.ref = self.open(learn=True)
+            self.check_pieces(os.path.join(peer_env["XDG_DATA_HOME"], "palapeli", "collection", "bench.puzzle"))
         except RuntimeError as e:
+            self.ref = None
             problems.append(f"palapeli: {e}")
+
+    def check_pieces(self, puzzle):
+        """The puzzle it built has as many pieces as ours: the count its list shows comes from
+        this file, an archive holding one place per piece."""
+        try:
+            with tarfile.open(puzzle) as archive:
+                text = archive.extractfile("pala.desktop").read().decode()
+        except (OSError, KeyError, tarfile.TarError) as e:
+            raise RuntimeError(f"no puzzle built: {e}")
+        places = re.search(r"^\[PieceOffsets\]\n(.*?)(^\[|\Z)", text, re.M | re.S)
+        pieces = len(re.findall(r"^\d+=", places.group(1), re.M)) if places else 0
+        if pieces != self.PIECES:
+            raise RuntimeError(f"its puzzle has {pieces} pieces, not {self.PIECES}")
 
     def open(self, learn=False):
         """One start; returns the time from Return to the pieces (or, learning, the reference)."""
@@ -542,6 +575,9 @@ class Palapeli:
             reap_strays()
 
 
+# As many pieces as our game's 8x6. The peer cuts no 8x6 of a 4:3 picture: its default cutter
+# makes 7x6 or 9x6 (42 or 54); its classic jigsaw cutter, whose pieces are half as wide as tall,
+# makes 12x4 = 48 when asked for 50.
 PALAPELI_PUZZLE = """[Desktop Entry]
 Name=Bench
 Comment=
@@ -550,72 +586,88 @@ X-KDE-PluginInfo-Author=bench
 
 [Job]
 Image=bench.jpg
-Slicer=palapeli_goldbergslicer
-SlicerMode=preset
-020_PieceCount=48
-025_QuickPreset=Ordinary
-030_FlipThreshold=10
-040_EdgeCurviness=-50
-050_PlugSize=0
-055_SigmaCurviness=50
-056_SigmaBasepos=35
-057_SigmaPlugs=50
-058_IrrPieceSizeDiversity=15
-070_DumpGrid=false
+Slicer=palapeli_jigsawslicer
+PieceCount=50
 """
 
 
 def main():
+    peer_names = ("qimgv", "feh")
+    # Each scenario runs with every program its goals compare, when a figure of it is chosen.
+    starts = chosen("E2E_WindowPainted", "prohlizec", "minimal", *peer_names) or \
+        chosen("E2E_PictureShown", "prohlizec", "minimal", *peer_names)
+    memory = chosen("E2E_Memory", "prohlizec", "prohlizec-tiny", "minimal", "minimal-holding", *peer_names)
+    steps = chosen("E2E_NextPicture", "First/prohlizec", "800/prohlizec", "1600/prohlizec",
+                   *(f"{size}/{p}" for size in (800, 1600) for p in peer_names))
+    puzzle = chosen("E2E_PuzzleOpen", "prohlizec", "palapeli", "floor")
+    if not (starts or memory or steps or puzzle):
+        write()
+        return
     viewer_exe, album, sizes = make_album()
     first = os.path.join(album, "01.jpg")
-    jpm01 = os.path.join(os.path.dirname(viewer_exe), "Blondyny", "Blondyna01.jpm")
+    jpm = lambda n: os.path.join(os.path.dirname(viewer_exe), "Blondyny", f"Blondyna{n:02d}.jpm")
     peer_env = peers_home()
 
     # The tree has the keyboard at start; Enter on an album hands it to the picture list.
     viewer = Program("prohlizec", [viewer_exe], "Down", prepare=("Return",))
     tiny = Program("prohlizec-tiny", [make_tiny_album()])
-    minimal = Program("minimal", [os.path.join(TOOLS, "bench_minimal_viewer"), jpm01])
+    minimal_exe = os.path.join(TOOLS, "bench_minimal_viewer")
+    minimal = Program("minimal", [minimal_exe, jpm(1)])
     peers = []
-    if shutil.which("qimgv"):
-        peers.append(Program("qimgv", ["qimgv", first], "Right", peer_env))
-    else:
-        problems.append("qimgv is not installed")
-    if shutil.which("feh"):
-        peers.append(Program("feh", ["feh", "--geometry", "1152x720", "--scale-down", "--image-bg", "black",
-                                     "--start-at", first, album], "Right", peer_env, wm_class="feh"))
-    else:
-        problems.append("feh is not installed")
+    if starts or memory or steps:
+        if shutil.which("qimgv"):
+            peers.append(Program("qimgv", ["qimgv", first], "Right", peer_env))
+        else:
+            problems.append("qimgv is not installed")
+        if shutil.which("feh"):
+            peers.append(Program("feh", ["feh", "--geometry", "1152x720", "--scale-down", "--image-bg", "black",
+                                         "--start-at", first, album], "Right", peer_env, wm_class="feh"))
+        else:
+            problems.append("feh is not installed")
 
     log("learning the pictures' patches")
-    learn(viewer, 9, view_centre)
-    learn(minimal, 1)
+    learn(viewer, 9 if steps else 1, view_centre)
+    holding = None
+    if starts or memory:
+        learn(minimal, 1)
+    if memory:
+        # The minimal viewer holding what the viewer holds at rest on its first album picture:
+        # that picture in full and fitted to the viewer's view, the next one decoded ahead.
+        w, h = viewer.size
+        box_w, box_h = view_box(w, h)
+        holding = Program("minimal-holding", [minimal_exe, "--hold", jpm(2), "--box", f"{box_w}x{box_h}",
+                                              "--window", f"{w}x{h}", jpm(1)])
+        learn(holding, 1)
     for peer in list(peers):
         try:
-            learn(peer, 9)
+            learn(peer, 9 if steps else 1)
         except RuntimeError as e:
             problems.append(str(e))
             peers.remove(peer)
         reap_strays()
-    try:
-        board = learn_board(viewer)
-    except RuntimeError as e:
-        board = None
-        problems.append(str(e))
-    palapeli = Palapeli(jpm01, peer_env)
-    floor = FullScreenFloor(jpm01, board[1]) if board else None
+    board = palapeli = floor = None
+    if puzzle:
+        try:
+            board = learn_board(viewer)
+        except RuntimeError as e:
+            problems.append(str(e))
+        palapeli = Palapeli(jpm(1), peer_env)
+        floor = FullScreenFloor(jpm(1), board[1]) if board else None
 
     for r in range(ROUNDS):
         log(f"round {r + 1}/{ROUNDS}")
-        start_measures(minimal)
-        start_measures(viewer)
-        memory_without_pictures(tiny)
-        for peer in peers:
-            start_measures(peer)
-        for prog in [viewer, *peers]:
-            next_pictures(prog, lambda n, kind="": f"E2E_NextPicture/{'First' if n == 2 else sizes[n].split('x')[0]}/{prog.name}", 9)
+        if starts or memory:
+            for prog in (minimal, viewer, *peers):
+                start_measures(prog, painted=starts, memory=memory)
+        if memory:
+            start_measures(holding, painted=False)
+            memory_without_pictures(tiny)
+        if steps:
+            for prog in [viewer, *peers]:
+                next_pictures(prog, lambda n, kind="": f"E2E_NextPicture/{'First' if n == 2 else sizes[n].split('x')[0]}/{prog.name}", 9)
         if board:
             puzzle_open(viewer, board)
-        if palapeli.ref:
+        if palapeli and palapeli.ref:
             record("E2E_PuzzleOpen/palapeli", palapeli.open())
         if floor and floor.ref:
             record("E2E_PuzzleOpen/floor", floor.open())
