@@ -133,7 +133,7 @@ def key_held(prog):
         screen.press(*prog.prepare)
         time.sleep(0.7)
     x, y, _, _ = screen.window_of(pid, prog.find)
-    refs = ",".join(prog.refs[n] for n in range(2, HELD_PRESSES + 2))
+    refs = ",".join(prog.refs[n] for n in range(1, HELD_PRESSES + 2))
     _, _, rest = watch(["--key", prog.next_key, "--presses", str(HELD_PRESSES), "--every", str(HELD_EVERY_MS),
                         "--rect", f"{x + prog.patch[0]},{y + prog.patch[1]},{PW},{PH}", "--sequence", refs,
                         "--coarse", str(prog.coarse), "--outliers", str(screen.COARSE_OUTLIERS),
@@ -156,12 +156,19 @@ def key_held(prog):
         f"{'after ' + str(round(shown[HELD_PRESSES] - presses[HELD_PRESSES])) + ' ms' if HELD_PRESSES in shown else 'never'}")
 
 
-def learn_distinct(prog, pictures, patch_at=None):
-    """learn() and then every pair of the pictures told apart, not only neighbours: a held key
-    is watched for all of them at once."""
+# The photos repeat their scenes every 14 (seven scenes in two palettes), which look alike at
+# the watched patch; closer ones must differ. A program that jumped further at once would be
+# taken to show a photo before the one it shows: its times would come out longer, never shorter.
+HELD_APART = 14
+
+
+def learn_held(prog, patch_at=None):
+    """learn() for the held key: every photo told apart from those less than HELD_APART from it,
+    not only from its neighbours, since the watch looks for any photo ahead."""
+    pictures = HELD_PRESSES + 1
     screen.learn(prog, pictures, patch_at)
     for i in range(1, pictures + 1):
-        for j in range(i + 1, pictures + 1):
+        for j in range(i + 2, min(i + HELD_APART, pictures + 1)):
             if screen.same(prog.refs[i], prog.refs[j], coarse=prog.coarse):
                 raise RuntimeError(f"{prog.name}: photo {j} looks like photo {i}")
 
@@ -279,35 +286,6 @@ def main():
     log(f"learning the photos' patches ({len(photos)} photos in {PHOTOS})")
     screen.learn(demo, 1, screen.view_centre)
     w, h = demo.size
-    walk_pictures = HELD_PRESSES + 1 if held else 1
-    viewer_ok = True
-    try:
-        screen.learn(viewer_file, 1, screen.view_centre)
-        if steps:
-            screen.learn(viewer_step, STEP_PHOTOS, screen.view_centre)
-        if held or memory:
-            learn_distinct(viewer_walk, walk_pictures, screen.view_centre)
-        if folder:
-            screen.learn(viewer_folder, 1, screen.view_centre)
-            if not screen.same(viewer_folder.refs[1], viewer_file.refs[1], coarse=COARSE):
-                raise RuntimeError("prohlizec FOLDER does not show the folder's first photo")
-        for prog in (viewer_file, viewer_step, viewer_walk, viewer_folder):
-            if prog.refs and screen.same(prog.refs[1], demo.refs[1]):
-                raise RuntimeError("prohlizec shows its demo album, not the photos it was given")
-    except RuntimeError as e:
-        problems.append(str(e))
-        viewer_ok = False
-    for count, prog in list(smalls.items()):
-        try:
-            screen.learn(prog, 1, screen.view_centre)
-            if screen.same(prog.refs[1], demo.refs[1]):
-                raise RuntimeError("prohlizec shows its demo album, not the small pictures it was given")
-        except RuntimeError as e:
-            problems.append(str(e))
-            smalls.clear()
-            break
-    screen.reap_strays()
-
     # The peers in a window of the viewer's size, fitting the photo to it.
     feh = qimgv_step = qimgv_walk = qimgv_folder = None
     if firsts and shutil.which("feh"):
@@ -318,65 +296,78 @@ def main():
     if (steps or held or folder or memory) and shutil.which("qimgv"):
         geometry = ["-geometry", f"{w}x{h}"]
         qimgv = lambda *args: photo_program("qimgv", ["qimgv", *geometry, *args], "Right", peer_env)
-        # The folder's first photo as a file is what the folder given alone must show.
         qimgv_step = qimgv(os.path.join(step_dir, os.path.basename(photo)))
         qimgv_walk = qimgv(os.path.join(walk_dir, os.path.basename(photo)))
-        qimgv_folder = qimgv(folder_dir)
+        # Given a folder it opens a view of thumbnails, not a photo: it is given the folder's
+        # first photo, and lists the folder around it as the viewer does.
+        qimgv_folder = qimgv(os.path.join(folder_dir, os.path.basename(photo)))
     elif steps or held or folder or memory:
         problems.append("qimgv is not installed")
-    learning = [(feh, lambda p: screen.learn(p, 1))]
-    learning.append((qimgv_step if steps or folder else None, lambda p: screen.learn(p, STEP_PHOTOS if steps else 1)))
-    learning.append((qimgv_walk if held or memory else None, lambda p: learn_distinct(p, walk_pictures)))
-    learning.append((qimgv_folder if folder else None, lambda p: screen.learn(p, 1)))
-    for peer, how in learning:
-        if not peer:
+
+    centre = screen.view_centre
+    walker = (lambda p, at=None: learn_held(p, at)) if held else (lambda p, at=None: screen.learn(p, 1, at))
+    learning = [  # (program, how its patches are learned, where the viewer's patch is)
+        (viewer_file, lambda p, at: screen.learn(p, 1, at), centre),
+        (viewer_step if steps else None, lambda p, at: screen.learn(p, STEP_PHOTOS, at), centre),
+        (viewer_walk if held or memory else None, walker, centre),
+        (viewer_folder if folder else None, lambda p, at: screen.learn(p, 1, at), centre),
+        *((prog, lambda p, at: screen.learn(p, 1, at), centre) for prog in smalls.values()),
+        (feh, lambda p, at: screen.learn(p, 1), None),
+        (qimgv_step if steps else None, lambda p, at: screen.learn(p, STEP_PHOTOS), None),
+        (qimgv_walk if held or memory else None, walker, None),
+        (qimgv_folder if folder else None, lambda p, at: screen.learn(p, 1), None),
+    ]
+    for prog, how, at in learning:
+        if not prog:
             continue
         try:
-            how(peer)
-            if peer.size != (w, h):
-                log(f"{peer.name}: window {peer.size[0]}x{peer.size[1]}, not the viewer's {w}x{h}")
+            how(prog, at)
+            if prog.name == "prohlizec" and screen.same(prog.refs[1], demo.refs[1]):
+                raise RuntimeError("prohlizec shows its demo album, not the pictures it was given")
+            if prog.size != (w, h):
+                log(f"{prog.name}: window {prog.size[0]}x{prog.size[1]}, not the viewer's {w}x{h}")
         except RuntimeError as e:
             problems.append(str(e))
-            peer.refs = {}
+            prog.refs = {}
         screen.reap_strays()
-    if qimgv_folder and qimgv_folder.refs and qimgv_step.refs and \
-            not screen.same(qimgv_folder.refs[1], qimgv_step.refs[1], coarse=COARSE):
-        problems.append("qimgv FOLDER does not show the folder's first photo")
-        qimgv_folder.refs = {}
-    learned = lambda prog: prog if prog and prog.refs else None
-    feh, qimgv_step, qimgv_walk, qimgv_folder = map(learned, (feh, qimgv_step, qimgv_walk, qimgv_folder))
+    if viewer_folder.refs and viewer_file.refs and \
+            not screen.same(viewer_folder.refs[1], viewer_file.refs[1], coarse=COARSE):
+        problems.append("prohlizec FOLDER does not show the folder's first photo")
+        viewer_folder.refs = {}
+    learned = lambda prog: [prog] if prog and prog.refs else []
+    smalls = {count: prog for count, prog in smalls.items() if prog.refs}
+    if len(smalls) < 2:
+        smalls = {}
 
     board = None
-    if viewer_ok and puzzle:
+    if puzzle and viewer_file.refs:
         try:
             board = screen.learn_board(viewer_file, PHOTO_SIZE)
         except RuntimeError as e:
             problems.append(str(e))
 
-    viewer = lambda prog: [prog] if viewer_ok else []
-    peer = lambda prog: [prog] if prog else []
     for r in range(screen.ROUNDS):
         log(f"round {r + 1}/{screen.ROUNDS}")
         if firsts:
-            for prog in viewer(viewer_file) + peer(feh):
+            for prog in learned(viewer_file) + learned(feh):
                 first_picture(prog, cold)
         if folder:
-            for prog in viewer(viewer_folder) + peer(qimgv_folder):
+            for prog in learned(viewer_folder) + learned(qimgv_folder):
                 folder_first_picture(prog, f"E2E_Own/FolderFirstPicture/24MP/{prog.name}")
         for count, prog in smalls.items():
             folder_first_picture(prog, f"E2E_Own/FolderFirstPicture/{count}/prohlizec")
         if steps:
-            for prog in viewer(viewer_step) + peer(qimgv_step):
+            for prog in learned(viewer_step) + learned(qimgv_step):
                 screen.next_pictures(
                     prog, lambda n, kind="": f"E2E_Own/NextPicture/24MP/{'First/' if n == 2 else ''}{kind}{prog.name}",
                     STEP_PHOTOS)
         if held:
-            for prog in viewer(viewer_walk) + peer(qimgv_walk):
+            for prog in learned(viewer_walk) + learned(qimgv_walk):
                 key_held(prog)
         if board:
             screen.puzzle_open(viewer_file, board, "E2E_Own/PuzzleOpen/24MP/prohlizec")
         if memory:
-            for prog in viewer(viewer_walk) + peer(qimgv_walk):
+            for prog in learned(viewer_walk) + learned(qimgv_walk):
                 walk(prog, len(photos))
     screen.write("own.json")
 

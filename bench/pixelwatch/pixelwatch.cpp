@@ -18,12 +18,12 @@
 //            squares, so a quick rough rendering of the awaited picture counts as well as its
 //            final one, and then goes on until the pixels match too (with the default outlier
 //            share; --outliers is the share of squares), printing "sharp T")
-//   --key KEYSYM --presses N --every MS --sequence REF1.ppm,REF2.ppm,...: a key held down as a
-//            user's repeats: N presses, one every MS (t0 at the first); prints "press I T" for
-//            each and "shown J T" the first time after press J that the patch matches reference
-//            J (both from 1; reference J is the picture press J brings), matched as --match does
-//            (in 8x8 means with --coarse 8); ends once the last reference showed, or --timeout
-//            MS after the last press
+//   --key KEYSYM --presses N --every MS --sequence REF0.ppm,REF1.ppm,...: a key held down as a
+//            user's repeats: N presses, one every MS (t0 at the first); REF0 is the picture
+//            shown before, REF J the one press J brings. Prints "press I T" for each press and
+//            "shown J T" when the screen moves on to picture J (matched as --match does, in 8x8
+//            means with --coarse 8); ends once the last showed, or --timeout MS after the last
+//            press
 // Prints "pid N" for a spawned program (left running) and "ms T" for the elapsed time; a capture
 // prints the window's client area as "window X Y W H".
 //   pixelwatch --compare A.ppm B.ppm [TOLERANCE OUTLIERS [COARSE]]: exits 0 when the two patches match,
@@ -291,8 +291,10 @@ KeyCode KeyCodeOf(Display* d, const std::string& key) {
     return code;
 }
 
-// A key held down: its presses on schedule, and the first time each picture of the sequence
-// shows in the patch at (x, y, w, h).
+// A key held down: its presses on schedule, and when the patch at (x, y, w, h) moves on to each
+// picture of the sequence. Pictures far apart in it may look alike (photos repeat their scenes):
+// the screen is taken to show the picture it showed until that no longer matches, and then the
+// first picture after it that matches, of those the presses sent so far can have brought.
 int HoldKey(Display* d, const ScreenReader& screen, const Options& o, int x, int y, int w, int h) {
     std::vector<Patch> refs;
     for (const std::string& path : o.sequence) {
@@ -300,8 +302,9 @@ int HoldKey(Display* d, const ScreenReader& screen, const Options& o, int x, int
         if (!pixelwatch::ReadPpm(path, p)) Usage(("cannot read the reference " + path).c_str());
         refs.push_back(pixelwatch::Coarse(p, o.coarse));
     }
+    if (refs.size() < 2) Usage("--sequence wants the picture before the first press and one after");
     const KeyCode code = KeyCodeOf(d, o.key);
-    std::vector<bool> seen(refs.size());
+    size_t shown = 0;
     int sent = 0;
     int64_t t0 = 0, lastPress = 0;
     for (int64_t tick = NowNs();; tick += 1000000) {
@@ -314,13 +317,15 @@ int HoldKey(Display* d, const ScreenReader& screen, const Options& o, int x, int
         }
         now = NowNs();
         const Patch p = pixelwatch::Coarse(screen.Grab(x, y, w, h), o.coarse);
-        // Picture j + 1 is the one press j + 1 brings: looked for only once that press is sent.
-        for (size_t j = 0; j < refs.size() && int(j) < sent; ++j) {
-            if (seen[j] || !pixelwatch::Matches(p, refs[j], o.tolerance, o.outliers)) continue;
-            seen[j] = true;
-            std::printf("shown %zu %.1f\n", j + 1, double(now - t0) / 1e6);
+        if (!pixelwatch::Matches(p, refs[shown], o.tolerance, o.outliers)) {
+            for (size_t j = shown + 1; j < refs.size() && j <= size_t(sent); ++j) {
+                if (!pixelwatch::Matches(p, refs[j], o.tolerance, o.outliers)) continue;
+                shown = j;
+                std::printf("shown %zu %.1f\n", j, double(now - t0) / 1e6);
+                break;
+            }
         }
-        if (seen.back()) return 0;
+        if (shown + 1 == refs.size()) return 0;
         if (sent == o.presses && now - lastPress > int64_t(o.timeoutMs) * 1000000) {
             std::printf("timeout\n");
             return 1;
