@@ -62,6 +62,18 @@ inline bool Uniform(const Patch& p, int tolerance) {
     return Matches(p, first, tolerance, 0.0);
 }
 
+// A held key's pictures: refs[0] shown before the first press, refs[j] the one press j brings.
+// Pictures far apart in a sequence may look alike (photos repeat their scenes), so the screen is
+// taken to show the picture it showed (`shown`) while that still matches, and else the first
+// picture after it that matches of those the `sent` presses so far can have brought.
+inline size_t ShownInSequence(const Patch& now, const std::vector<Patch>& refs, size_t shown, size_t sent,
+                              int tolerance, double outliers) {
+    if (Matches(now, refs[shown], tolerance, outliers)) return shown;
+    for (size_t j = shown + 1; j < refs.size() && j <= sent; ++j)
+        if (Matches(now, refs[j], tolerance, outliers)) return j;
+    return shown;
+}
+
 inline bool WritePpm(const std::string& path, const Patch& p) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;

@@ -292,9 +292,7 @@ KeyCode KeyCodeOf(Display* d, const std::string& key) {
 }
 
 // A key held down: its presses on schedule, and when the patch at (x, y, w, h) moves on to each
-// picture of the sequence. Pictures far apart in it may look alike (photos repeat their scenes):
-// the screen is taken to show the picture it showed until that no longer matches, and then the
-// first picture after it that matches, of those the presses sent so far can have brought.
+// picture of the sequence (see ShownInSequence).
 int HoldKey(Display* d, const ScreenReader& screen, const Options& o, int x, int y, int w, int h) {
     std::vector<Patch> refs;
     for (const std::string& path : o.sequence) {
@@ -317,14 +315,9 @@ int HoldKey(Display* d, const ScreenReader& screen, const Options& o, int x, int
         }
         now = NowNs();
         const Patch p = pixelwatch::Coarse(screen.Grab(x, y, w, h), o.coarse);
-        if (!pixelwatch::Matches(p, refs[shown], o.tolerance, o.outliers)) {
-            for (size_t j = shown + 1; j < refs.size() && j <= size_t(sent); ++j) {
-                if (!pixelwatch::Matches(p, refs[j], o.tolerance, o.outliers)) continue;
-                shown = j;
-                std::printf("shown %zu %.1f\n", j, double(now - t0) / 1e6);
-                break;
-            }
-        }
+        const size_t before = shown;
+        shown = pixelwatch::ShownInSequence(p, refs, shown, size_t(sent), o.tolerance, o.outliers);
+        if (shown != before) std::printf("shown %zu %.1f\n", shown, double(now - t0) / 1e6);
         if (shown + 1 == refs.size()) return 0;
         if (sent == o.presses && now - lastPress > int64_t(o.timeoutMs) * 1000000) {
             std::printf("timeout\n");

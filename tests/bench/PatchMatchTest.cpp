@@ -89,3 +89,24 @@ TEST(PatchMatch, CoarseMeansTellPicturesNotRenderings) {
     EXPECT_EQ(c.rgb[0], 80);
     EXPECT_EQ(c.rgb[5 * 3], 160);
 }
+
+TEST(PatchMatch, HeldKeyFollowsTheSequenceForward) {
+    // Pictures 0-3 of a held key: 1 and 3 look alike, as photos repeating a scene do.
+    const std::vector<Patch> refs = {Halves(40, 200, 0), Halves(200, 40, 0), Halves(120, 120, 0), Halves(200, 40, 0)};
+    struct Case {
+        const char* what;
+        Patch now;
+        size_t shown, sent, expected;
+    } cases[] = {
+        {"still the picture before", refs[0], 0, 2, 0},
+        {"moves on to the next", refs[1], 0, 1, 1},
+        {"skips to one further on", refs[2], 0, 3, 2},
+        {"not to one no press has brought yet", refs[2], 0, 1, 0},
+        {"a picture still shown is not taken for its look-alike ahead", refs[1], 1, 3, 1},
+        {"its look-alike once the screen moved past it", refs[3], 2, 3, 3},
+        {"nothing known between two pictures (a half-painted frame)", Halves(90, 90, 0), 1, 3, 1},
+        {"never back", refs[0], 2, 3, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pixelwatch::ShownInSequence(c.now, refs, c.shown, c.sent, 16, 0.02), c.expected) << c.what;
+}
