@@ -1,5 +1,6 @@
-# Helpers for the audio tests (sourced): a private sound server whose one output is a null
-# sink in the sounds' own format, a recording of that sink, and the sound driver.
+# Helpers for the audio tests (sourced): a private sound server whose output is a null sink in
+# the sounds' own format (of the kind AUDIO_SINK names, below), a recording of it, and the
+# sound driver.
 # Needs AUDIO_BIN_DIR (sound_driver, capture_check) and AUDIO_SOUNDS_DIR (the program's WAVs).
 # Each helper ends only the processes it started, by their id.
 
@@ -43,23 +44,50 @@ audio_cleanup() {
 }
 trap audio_cleanup EXIT
 
-# Starts the server (again, after pulse_stop) and waits until it answers. The sink renders
-# ahead of time; it is told never to take back what it rendered (rewind), since its monitor
-# has passed that on to the recording already and would lose the samples rendered anew. Run as root in CI:
+# The kind of sink the program plays to: AUDIO_SINK=plain (a null sink told never to take back
+# what it has mixed ahead) or AUDIO_SINK=rewinding (one that does, as a sound card's sink does:
+# it mixes a new sound in at once, over what it had mixed ahead). The recording is always of
+# the plain sink "capture". A rewinding sink's own monitor cannot be recorded as it plays: it
+# passes the samples on as they are mixed, so whatever is mixed anew after a rewind never
+# reaches the recording (a play seems to lose its first milliseconds, paplay's as well). So
+# the rewinding sink is recorded through a loopback into "capture", which takes back what the
+# sink takes back; with adjust_time=0 and the trivial resampler it passes the samples unchanged.
+AUDIO_SINK=${AUDIO_SINK:-plain}
+# How long the recording trails what the program's sink plays (the loopback's queue), in ms.
+AUDIO_TRAIL_MS=0
+[[ $AUDIO_SINK == rewinding ]] && AUDIO_TRAIL_MS=60
+
+# Starts the server (again, after pulse_stop) and waits until it answers. Run as root in CI:
 # --system=false keeps it a per-user server, and it must neither exit when idle nor on a
 # client's request while a test still needs it.
 pulse_start() {
+  local sink=capture
   cat >"$AUDIO_WORK/server.pa" <<EOF
 load-module module-null-sink sink_name=capture format=s16le rate=$AUDIO_RATE channels=1 norewinds=1
 load-module module-native-protocol-unix auth-anonymous=1 socket=$AUDIO_WORK/native
-set-default-sink capture
 EOF
+  case $AUDIO_SINK in
+    plain) ;;
+    rewinding)
+      sink=card
+      # Made suspended until the loopback asks for its latency: an idle null sink would first
+      # mix 2 s ahead, and the first sound would wait behind them.
+      cat >>"$AUDIO_WORK/server.pa" <<EOF
+load-module module-null-sink sink_name=card format=s16le rate=$AUDIO_RATE channels=1
+suspend-sink card 1
+load-module module-loopback source=card.monitor sink=capture adjust_time=0 latency_msec=$AUDIO_TRAIL_MS source_dont_move=true sink_dont_move=true
+suspend-sink card 0
+EOF
+      ;;
+    *) audio_fail "AUDIO_SINK=$AUDIO_SINK: plain or rewinding" ;;
+  esac
+  echo "set-default-sink $sink" >>"$AUDIO_WORK/server.pa"
   mkdir -p "$AUDIO_WORK/home"
   # No display and no session bus: the server must not start a bus of its own through X.
   env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS HOME="$AUDIO_WORK/home" XDG_RUNTIME_DIR="$AUDIO_WORK" \
     XDG_CONFIG_HOME="$AUDIO_WORK/home" PULSE_RUNTIME_PATH="$AUDIO_WORK/runtime" \
     pulseaudio -n -F "$AUDIO_WORK/server.pa" --system=false --daemonize=no --use-pid-file=no \
-    --disallow-exit --exit-idle-time=-1 --log-target=stderr ${PULSE_VERBOSE:-} >>"$AUDIO_WORK/server.log" 2>&1 &
+    --disallow-exit --exit-idle-time=-1 --resample-method=trivial --log-target=stderr ${PULSE_VERBOSE:-} >>"$AUDIO_WORK/server.log" 2>&1 &
   PULSE_PID=$!
   AUDIO_PIDS+=("$PULSE_PID")
   audio_wait_for 'pactl info >/dev/null 2>&1' 30 ||
@@ -85,9 +113,10 @@ capture_start() {
   audio_wait_for '[[ -s $CAPTURE ]]' 20 || audio_fail "the recording of the sink did not start"
 }
 
-# Waits until the recording is 300 ms past this moment: whatever has been played is in it.
+# Waits until the recording is 300 ms past this moment (and past what it trails): whatever has
+# been played is in it.
 capture_settle() {
-  local until=$(($(capture_bytes) + AUDIO_RATE * 2 * 3 / 10))
+  local until=$(($(capture_bytes) + AUDIO_RATE * 2 * (300 + AUDIO_TRAIL_MS) / 1000))
   audio_wait_for '[[ $(capture_bytes) -ge '"$until"' ]]' 20 || audio_fail "the recording stopped growing"
 }
 
@@ -98,9 +127,14 @@ capture_plays() {
   "$AUDIO_BIN_DIR/capture_check" "$CAPTURE" "${wavs[@]}" --from "${1:-0}"
 }
 
-# Only the plays heard whole: at least 95 % of the file's samples (of a loop's first pass), with
-# no break.
-whole_plays() { capture_plays "$@" | awk 'substr($5, 7) >= 0.95 && $7 == "breaks=0"'; }
+# Only the plays heard whole: from the file's first sample on, at least 95 % of its samples (of
+# a loop's first pass), with no break.
+whole_plays() {
+  capture_plays "$@" | awk '{
+      for (i = 2; i <= NF; i++) { split($i, field, "="); play[field[1]] = field[2] }
+      if (play["head"] == 0 && play["first"] >= 0.95 && play["breaks"] == 0) print
+    }'
+}
 
 capture_frames() { echo $(($(capture_bytes) / 2)); }
 

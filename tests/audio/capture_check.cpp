@@ -6,11 +6,12 @@
 // sink plays them through unchanged, so each sound appears sample for sample). Prints one line
 // per play found, in the order heard:
 //
-//   NAME start=FRAME end=FRAME passes=N first=FRACTION best=FRACTION breaks=N
+//   NAME start=FRAME end=FRAME passes=N first=FRACTION best=FRACTION head=FRAME breaks=N
 //
 // start and end are capture frames; passes counts the passes of the file begun (a loop plays
 // several, back to back); first and best are the share of the file's samples heard in the
-// first pass and in the fullest one. A play is matched in pieces, in file order: where the
+// first pass and in the fullest one; head is the first file frame heard (0 when the play
+// starts at its first sample). A play is matched in pieces, in file order: where the
 // server ran dry in the middle of a sound, the rest still counts, and breaks counts the
 // places where the recording does not run on with the file (silence put in, samples lost).
 #include <algorithm>
@@ -90,12 +91,14 @@ bool Distinct(const int16_t* p) {
 struct Piece {
     int sound;
     size_t at, from, length;  // capture frame, file frame, frames
+    size_t shared = 0;        // frames before `at` that match the file too but went to the piece before
 };
 
 struct Play {
     int sound;
     size_t start, end;
     std::vector<std::vector<bool>> passes;  // the file frames heard, per pass
+    size_t head;                            // the first file frame heard
     int breaks = 0;
 };
 
@@ -129,6 +132,10 @@ std::vector<Piece> FindPieces(const Samples& capture, const std::vector<Sound>& 
             ++i;
             continue;
         }
+        const Samples& w = sounds[size_t(best.sound)].samples;
+        while (best.shared < best.from && best.shared < best.at &&
+               capture[best.at - best.shared - 1] == w[best.from - best.shared - 1])
+            ++best.shared;
         pieces.push_back(best);
         claimed = i = best.at + best.length;
     }
@@ -146,7 +153,9 @@ std::vector<Play> Assemble(const std::vector<Piece>& pieces, const std::vector<S
         const bool nextPass = open && head && previous->from + previous->length == length &&
                               previous->at + previous->length == p.at;
         if (!open || (head && !nextPass)) {
-            plays.push_back({p.sound, p.at, p.at, {}});
+            // A sample the sound shares with the end of the one it cut off (silence, mostly) is
+            // heard all the same.
+            plays.push_back({p.sound, p.at, p.at, {}, p.from - std::min(p.from, p.shared)});
             open = &plays.back();
         } else if (!nextPass && p.at - previous->at != p.from - previous->from) {
             ++open->breaks;
@@ -184,9 +193,9 @@ int main(int argc, char** argv) {
         std::vector<double> heard;
         for (const auto& pass : play.passes)
             heard.push_back(double(std::count(pass.begin(), pass.end(), true)) / double(pass.size()));
-        std::printf("%s start=%zu end=%zu passes=%zu first=%.3f best=%.3f breaks=%d\n",
+        std::printf("%s start=%zu end=%zu passes=%zu first=%.3f best=%.3f head=%zu breaks=%d\n",
                     sounds[size_t(play.sound)].name.c_str(), play.start, play.end, play.passes.size(), heard.front(),
-                    *std::max_element(heard.begin(), heard.end()), play.breaks);
+                    *std::max_element(heard.begin(), heard.end()), play.head, play.breaks);
     }
     return 0;
 }
