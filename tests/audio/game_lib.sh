@@ -4,8 +4,9 @@
 # "piece ..." line per piece after a deal and "loose <n>" after each release on the board.
 
 GAME_LOG=$AUDIO_WORK/viewer.log
+log=$GAME_LOG  # the end-to-end helpers' name for it
 count() { grep -c "$1" "$GAME_LOG" || true; }
-alive() { kill -0 "$VIEWER_PID" 2>/dev/null || audio_fail "the viewer died: $(tail -5 "$AUDIO_WORK/viewer.err")"; }
+alive() { kill -0 "$viewer" 2>/dev/null || audio_fail "the viewer died: $(tail -5 "$GAME_LOG.err")"; }
 region() { import -window root -crop "$1" -depth 8 rgb:- | md5sum; }
 # The game layout is centred on the 1280x800 screen; menu images are placed relative to it.
 source "${PROHLIZEC_LAYOUT:?the build writes it: tools/layout.sh}"  # the layout's numbers
@@ -13,15 +14,11 @@ LAYOUT_X=$(((1280 - layout_width) / 2)) LAYOUT_Y=$(((800 - layout_height) / 2))
 
 # Starts the viewer and opens the game on the browser's first picture.
 open_game() {
-  PROHLIZEC_E2E=1 "$PROHLIZEC_BIN" >"$GAME_LOG" 2>"$AUDIO_WORK/viewer.err" &
-  VIEWER_PID=$!
-  AUDIO_PIDS+=("$VIEWER_PID")
-  audio_wait_for 'grep -qx "label 1/9" "$GAME_LOG"' 30 || { alive; audio_fail "the browser never showed picture 1/9"; }
-  local browser
-  browser=$(xdotool search --onlyvisible --pid "$VIEWER_PID" 2>/dev/null | head -1)
-  [[ -n $browser ]] || audio_fail "no browser window"
-  xdotool mousemove --window "$browser" $button_puzzle click 1  # the puzzle button
-  audio_wait_for '[[ $(xdotool search --onlyvisible --pid '"$VIEWER_PID"' 2>/dev/null | wc -l) -ge 2 ]]' 20 ||
+  start_viewer
+  AUDIO_PIDS+=("$viewer")
+  await_viewer "label 1/9"
+  xdotool mousemove --window "$win" $button_puzzle click 1  # the puzzle button
+  audio_wait_for '[[ $(xdotool search --onlyvisible --pid '"$viewer"' 2>/dev/null | wc -l) -ge 2 ]]' 20 ||
     { alive; audio_fail "the puzzle button opened no game window"; }
   sleep 0.5  # the assembled board is painted
 }

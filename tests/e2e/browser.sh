@@ -8,17 +8,14 @@
 set -euo pipefail
 
 log=$E2E_OUT/browser.log
-PROHLIZEC_E2E=1 "$PROHLIZEC_BIN" >"$log" 2>"$E2E_OUT/browser.err" &
-viewer=$!
-trap 'kill "$viewer" 2>/dev/null || true' EXIT
+start_viewer
+trap stop_viewer EXIT
 export log
 
 labels() { grep -c '^label ' "$log" || true; }
 export -f labels
 
-wait_for 'grep -qx "label 1/9" "$log"' 20 || fail "the browser never showed picture 1/9: $(tail -3 "$log")"
-win=$(viewer_windows | head -1)
-[[ -n "$win" ]] || fail "no browser window"
+await_viewer "label 1/9"
 # The browser plays no sound: the sound server's client library is not loaded for it.
 ! grep -q '/libpulse' "/proc/$viewer/maps" || fail "libpulse was loaded before any sound"
 sleep 0.5  # the texture around the picture is painted

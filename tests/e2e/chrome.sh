@@ -9,12 +9,10 @@ opened=$E2E_OUT/chrome.opened
 rm -f "$opened"
 printf '#!/bin/sh\necho "$@" >>"%s"\n' "$opened" >"$E2E_OUT/fake-browser"
 chmod +x "$E2E_OUT/fake-browser"
-BROWSER=$E2E_OUT/fake-browser PROHLIZEC_E2E=1 "$PROHLIZEC_BIN" >"$E2E_OUT/chrome.log" 2>"$E2E_OUT/chrome.err" &
-viewer=$!
-trap 'kill "$viewer" 2>/dev/null || true' EXIT
-wait_for 'grep -qx "label 1/9" "$E2E_OUT/chrome.log"' 20 || fail "the browser never showed picture 1/9"
-win=$(viewer_windows | head -1)
-[[ -n "$win" ]] || fail "no browser window"
+log=$E2E_OUT/chrome.log
+BROWSER=$E2E_OUT/fake-browser start_viewer
+trap stop_viewer EXIT
+await_viewer "label 1/9"
 
 # Prints "X Y WIDTH" of the window.
 place() { (eval "$(xdotool getwindowgeometry --shell "$1")"; echo "$X $Y $WIDTH"); }

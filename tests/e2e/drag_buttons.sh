@@ -7,14 +7,10 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 log=$E2E_OUT/drag_buttons.log
-: >"$log"  # emptied before the viewer starts, so no line of an earlier run is read
-PROHLIZEC_E2E=1 "$PROHLIZEC_BIN" >"$log" 2>"$E2E_OUT/drag_buttons.err" &
-viewer=$!
-trap 'kill "$viewer" 2>/dev/null || true' EXIT
+start_viewer
+trap stop_viewer EXIT
 export log
-wait_for 'grep -qx "label 1/9" "$log"' 20 || fail "the browser never showed picture 1/9"
-wait_for '[[ -n $(viewer_windows) ]]' 5 || fail "no browser window"
-win=$(viewer_windows | head -1)
+await_viewer "label 1/9"
 export win
 place() { window_box "$win" | cut -d' ' -f1,2; }
 export -f place

@@ -8,13 +8,10 @@ probe=$(dirname "$PROHLIZEC_BIN")/../tools/cursor_probe
 [[ -x $probe ]] || fail "no cursor probe at $probe"
 
 log=$E2E_OUT/frame.log
-PROHLIZEC_E2E=1 "$PROHLIZEC_BIN" >"$log" 2>"$E2E_OUT/frame.err" &
-viewer=$!
-trap 'kill "$viewer" 2>/dev/null || true' EXIT
+start_viewer
+trap stop_viewer EXIT
 export log
-wait_for 'grep -qx "label 1/9" "$log"' 20 || fail "the browser never showed picture 1/9"
-win=$(viewer_windows | head -1)
-[[ -n "$win" ]] || fail "no browser window"
+await_viewer "label 1/9"
 sleep 0.5
 read -r X Y W H <<<"$(window_box "$win")"
 

@@ -9,12 +9,11 @@
 set -euo pipefail
 
 log=$E2E_OUT/game.log
-PROHLIZEC_E2E=1 "$PROHLIZEC_BIN" >"$log" 2>"$E2E_OUT/game.err" &
-viewer=$!
-trap 'kill "$viewer" 2>/dev/null || true' EXIT
+start_viewer
+trap stop_viewer EXIT
 export log viewer
 
-alive() { kill -0 "$viewer" 2>/dev/null || fail "the viewer died: $(tail -5 "$E2E_OUT/game.err")"; }
+alive() { kill -0 "$viewer" 2>/dev/null || fail "the viewer died: $(tail -5 "$log.err")"; }
 count() { grep -c "$1" "$log" || true; }
 shot() { import -window root "$1"; }
 # The colour of one pixel of a screenshot, as RRGGBB.
@@ -44,9 +43,8 @@ click_menu() {
   xdotool click --repeat "$clicks" --delay 80 1
 }
 
-wait_for 'grep -qx "label 1/9" "$log"' 20 || { alive; fail "the browser never showed picture 1/9"; }
-browser=$(viewer_windows | head -1)
-[[ -n "$browser" ]] || fail "no browser window"
+await_viewer "label 1/9"
+browser=$win
 labels_before=$(count '^label ')
 
 # The puzzle button, on the title panel.

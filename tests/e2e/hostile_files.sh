@@ -7,9 +7,8 @@ source "$(dirname "$0")/lib.sh"
 # A copy of the program whose second album has the hostile files (it reads its albums from the
 # folder of its executable).
 copy=$(mktemp -d /tmp/prohlizec-hostile.XXXXXX)
-viewer=
 cleanup() {
-  [[ -n $viewer ]] && kill "$viewer" 2>/dev/null || true
+  stop_viewer
   rm -rf "$copy"
 }
 trap cleanup EXIT
@@ -20,11 +19,9 @@ mkfifo "$copy/Blondyny/Blondyna03.jpm"
 ln -s /dev/zero "$copy/Blondyny/Blondyna04.jpm"
 
 log=$E2E_OUT/hostile_files.log
-PROHLIZEC_E2E=1 "$copy/prohlizec" >"$log" 2>"$E2E_OUT/hostile_files.err" &
-viewer=$!
+PROHLIZEC_BIN=$copy/prohlizec start_viewer
 export log
-wait_for 'grep -qx "label 1/9" "$log"' 20 || fail "the browser never showed picture 1/9"
-win=$(viewer_windows | head -1)
+await_viewer "label 1/9"
 
 error_boxes() { xdotool search --onlyvisible --name '^Chyba$' 2>/dev/null || true; }
 next=43  # the next button's left, in the title row

@@ -86,3 +86,36 @@ copy_program() {
   bin_dir=$(dirname "$PROHLIZEC_BIN")
   cp -r "$PROHLIZEC_BIN" "$bin_dir/Blondyny" "$bin_dir/Brunety" "$bin_dir/data" "$1/"
 }
+
+# Starts the viewer ($PROHLIZEC_BIN) with the arguments given; sets $viewer. With PROHLIZEC_E2E=1
+# it reports to $log (its errors to $log.err), both emptied before it starts, so that no line of
+# an earlier run can be taken for its own. Variables set on the call (BROWSER=x start_viewer)
+# reach it.
+start_viewer() {
+  : >"$log"
+  : >"$log.err"
+  PROHLIZEC_E2E=1 "$PROHLIZEC_BIN" "$@" >>"$log" 2>>"$log.err" &
+  viewer=$!
+}
+# Ends the viewer started last, if it still runs.
+stop_viewer() {
+  [[ -n ${viewer:-} ]] || return 0
+  kill "$viewer" 2>/dev/null || true
+  wait "$viewer" 2>/dev/null || true
+  viewer=
+}
+# Waits until the viewer's report has a line matching $1 whole (up to $2 seconds, default 30)
+# and then for its window on the screen; sets $win to that window. Fails at once, with its
+# errors, when the viewer ends first.
+await_viewer() {
+  local line=$1 limit=${2:-30}
+  wait_for 'grep -qx -- "$line" "$log" || ! kill -0 "$viewer" 2>/dev/null' "$limit" || true
+  grep -qx -- "$line" "$log" || {
+    kill -0 "$viewer" 2>/dev/null || fail "the viewer ended before it reported \"$line\": $(tail -3 "$log.err")"
+    fail "the viewer did not report \"$line\" within $limit s: $(tail -3 "$log")"
+  }
+  win=
+  wait_for 'win=$(xdotool search --onlyvisible --pid "$viewer" 2>/dev/null | head -1); [[ -n $win ]]' 10 ||
+    fail "the viewer reported \"$line\" but shows no window"
+}
+export -f start_viewer stop_viewer await_viewer

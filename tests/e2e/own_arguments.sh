@@ -81,8 +81,7 @@ stop_viewer
 # Actual size shows every pixel of a picture that was decoded smaller for fitting it.
 source "${PROHLIZEC_LAYOUT:?the build writes it: tools/layout.sh}"
 start_viewer "$work/stripes.png"
-wait_for 'grep -qx "label 1/1" "$log"' 30 || fail "the striped picture was not shown"
-win=$(viewer_windows | head -1)
+await_viewer "label 1/1"
 read -r x y w h <<<"$(window_box "$win")"
 xdotool mousemove --window "$win" $button_skutecny_prep click 1
 # At actual size the picture's top-left corner is at the view's.

@@ -16,8 +16,7 @@ convert -size 300x200 xc:'rgb(0,160,160)' "$work/Dovolená/a1.png"
 convert -size 300x200 xc:'rgb(160,0,160)' "$work/Dovolená/a2.png"
 
 start_viewer
-wait_for 'grep -qx "label 1/9" "$log"' 30 || fail "the browser never showed its first album"
-win=$(viewer_windows | head -1)
+await_viewer "label 1/9"
 
 "$source_bin" "$work/Dovolená" >"$E2E_OUT/own_drop.source.log" 2>&1 &
 dragger=$!

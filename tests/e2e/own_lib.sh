@@ -30,16 +30,3 @@ body = b'Exif\x00\x00' + tiff
 open(dst, 'wb').write(data[:2] + b'\xff\xe1' + struct.pack('>H', len(body) + 2) + body + data[2:])
 PY
 }
-
-# Starts the viewer with the arguments given, reporting to $log; sets $viewer.
-start_viewer() {
-  : >"$log"
-  PROHLIZEC_E2E=1 "$PROHLIZEC_BIN" "$@" >>"$log" 2>>"$log.err" &
-  viewer=$!
-}
-stop_viewer() {
-  [[ -n ${viewer:-} ]] || return 0
-  kill "$viewer" 2>/dev/null || true
-  wait "$viewer" 2>/dev/null || true
-  viewer=
-}

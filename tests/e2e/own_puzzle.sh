@@ -48,9 +48,9 @@ deal() {  # prints the number of pieces dealt
 }
 
 start_viewer "$folder"
-wait_for 'grep -qx "label 1/3" "$log"' 30 || fail "the own folder did not show 1/3"
+await_viewer "label 1/3"
 grep -qx "list Chata 1.png|Chata 2.jpg|Chata 10.png" "$log" || fail "the folder lists $(grep ^list "$log")"
-browser=$(viewer_windows | head -1)
+browser=$win
 sleep 0.5
 read -r x y w h <<<"$(window_box "$browser")"
 import -window root -crop "${w}x${h}+$x+$y" +repage "$E2E_OUT/own_browser.png"

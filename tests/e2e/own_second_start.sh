@@ -24,8 +24,7 @@ convert -size 300x200 xc:'rgb(30,200,30)' "$work/Druhá/d2.png"
 
 wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' 15 || fail "no window manager"
 start_viewer "$work/První"
-wait_for 'grep -qx "label 1/1" "$log"' 30 || fail "the first copy did not show its folder"
-win=$(viewer_windows | head -1)
+await_viewer "label 1/1"
 read -r cx cy <<<"$(view_centre "$win")"
 
 # Covered by another program's window and minimised.

@@ -52,12 +52,8 @@ export -f boxes
 mkdir "$work/program"
 copy_program "$work/program"
 rm "$work/program/Blondyny/Blondyna02.jpm"
-bin=$PROHLIZEC_BIN
 PROHLIZEC_BIN=$work/program/prohlizec start_viewer
-PROHLIZEC_BIN=$bin
-wait_for 'grep -qx "label 1/9" "$log"' 20 || fail "the browser never showed picture 1/9"
-wait_for '[[ -n $(viewer_windows) ]]' 5 || fail "no browser window"
-win=$(viewer_windows | head -1)
+await_viewer "label 1/9"
 read -r x y w h <<<"$(exact_box "$win")"
 read -r cx cy cw ch <<<"$(client_area)"
 clicks_at $((x + FRAME + 60)) $((y + FRAME + 33 + (h - 100) / 2 + 13))  # the list's first row
@@ -95,8 +91,7 @@ open(sys.argv[1], 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack(
                               + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
 PY
 start_viewer "$work/alpha.png" "$work/tall.png"
-wait_for 'grep -qx "label 1/2" "$log"' 20 || fail "the viewer never showed its own first picture"
-wait_for '[[ -n $(viewer_windows) ]]' 5 || fail "no browser window"
+await_viewer "label 1/2"
 # Fit mode centres a picture that fits on the view's outer size (one border wider each way).
 read -r cx cy cw ch <<<"$(client_area)"
 wait_for "view_shows '$work/alpha.png' $(((cw + 2 - 320) / 2)) $(((ch + 2 - 120) / 2))" 5 ||

@@ -3,15 +3,11 @@
 # shows 1/9, and saves its window as $E2E_OUT/$SHOT_NAME.png.
 set -euo pipefail
 log=$E2E_OUT/$SHOT_NAME.log
-: >"$log"  # emptied before the viewer starts, so no line of an earlier run is read
-PROHLIZEC_E2E=1 "$PROHLIZEC_BIN" >"$log" 2>"$E2E_OUT/$SHOT_NAME.err" &
-viewer=$!
-trap 'kill "$viewer" 2>/dev/null || true' EXIT
+start_viewer
+trap stop_viewer EXIT
 export log
-wait_for 'grep -qx "label 1/9" "$log" && grep -qx first-picture "$log"' 30 ||
-  fail "$PROHLIZEC_BIN never showed its first picture: $(tail -3 "$log" "$E2E_OUT/$SHOT_NAME.err")"
-win=$(viewer_windows | head -1)
-[[ -n $win ]] || fail "no window"
+await_viewer "label 1/9"
+await_viewer first-picture
 read -r X Y WIDTH HEIGHT <<<"$(window_box "$win")"
 grab() { import -window root png:- | convert - -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$1"; }
 # The texture around the picture is painted after it: saved once two grabs a moment apart agree.
