@@ -29,12 +29,7 @@ ForegroundNormal=239,240,241
 KDE
 log=$E2E_OUT/dark_desktop.log
 export log
-start() {
-  : >"$log"  # emptied before the viewer starts, so no line of an earlier run is read
-  XDG_CONFIG_HOME=$work/config XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5 PROHLIZEC_E2E=1 \
-    "$PROHLIZEC_BIN" "$@" >"$log" 2>"$E2E_OUT/dark_desktop.err" &
-  viewer=$!
-}
+start() { XDG_CONFIG_HOME=$work/config XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5 start_viewer "$@"; }
 
 # Counts the pixels of the screen rectangle WxH+X+Y that are dark (each channel below 100), and
 # those of the colour "r,g,b" $2.
@@ -42,9 +37,8 @@ dark_pixels() { pixels "$1" | awk '{split($3, c, ","); n += c[1] < 100 && c[2] <
 colour_pixels() { pixels "$1" | awk -v c="$2" '$3 == c {n++} END {print n + 0}'; }
 
 start
-wait_for 'grep -qx "label 1/9" "$log"' 20 || fail "the browser never showed picture 1/9"
-wait_for '[[ -n $(viewer_windows) ]]' 5 || fail "no browser window"
-read -r x y w h <<<"$(exact_box "$(viewer_windows | head -1)")"
+await_viewer "label 1/9"
+read -r x y w h <<<"$(exact_box "$win")"
 xdotool mousemove $((x + w / 2)) $((y + h / 2))  # off the tree and the list
 sleep 0.5
 import -window root "$E2E_OUT/dark_desktop.png"

@@ -38,17 +38,12 @@ for i in "${!types[@]}"; do
 done
 
 log=$E2E_OUT/formats.log
-: >"$log"
-PROHLIZEC_E2E=1 "$PROHLIZEC_BIN" "$folder" >"$log" 2>"$E2E_OUT/formats.err" &
-viewer=$!
+start_viewer "$folder"
 export log
 count=${#names[@]}
-wait_for "grep -qx 'label 1/$count' \"\$log\"" 30 ||
-  fail "the folder of ${count} samples was not shown as such: $(grep '^label\|^list' "$log" | tail -2)"
+await_viewer "label 1/$count"
 listed=$(IFS='|'; echo "list ${names[*]}")
 grep -qxF "$listed" "$log" || fail "not every type was listed: $(grep '^list ' "$log" | tail -1)"
-win=$(viewer_windows | head -1)
-[[ -n $win ]] || fail "no window"
 next=43  # the next button's left, in the title row
 for ((i = 2; i <= count; i++)); do
   xdotool mousemove --window "$win" $((next + 17)) 17 click 1
