@@ -57,10 +57,18 @@ FolderListing ListFolder(const QByteArray& folder, const ListLimits& limits, con
         names.push_back({name, QFile::decodeName(name)});
     }
     // Equal names in natural order (IMG_1, img_01) fall back to their bytes: the same every time.
-    std::sort(names.begin(), names.end(), [](const ListedPicture& a, const ListedPicture& b) {
-        const int c = NaturalCompare(a.name, b.name);
-        return c != 0 ? c < 0 : a.path < b.path;
+    const NaturalOrder order;
+    std::vector<std::pair<QCollatorSortKey, size_t>> keys;
+    keys.reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i) keys.emplace_back(order.Key(names[i].name), i);
+    std::sort(keys.begin(), keys.end(), [&names](const auto& a, const auto& b) {
+        const int c = a.first.compare(b.first);
+        return c != 0 ? c < 0 : names[a.second].path < names[b.second].path;
     });
+    std::vector<ListedPicture> sorted;
+    sorted.reserve(names.size());
+    for (const auto& key : keys) sorted.push_back(std::move(names[key.second]));
+    names = std::move(sorted);
 
     const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
     const int dirFd = ::dirfd(dir.get());

@@ -3,42 +3,17 @@
 namespace pictures {
 
 namespace {
-
-bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
-// The end of the digit run starting at `i`.
-qsizetype RunEnd(QStringView s, qsizetype i) {
-    while (i < s.size() && IsDigit(s[i])) ++i;
-    return i;
+// Qt's collation for the C locale compares code points, numbers and case alike: such a user gets
+// the common order of the root collation, which English shares.
+QLocale Collating(const QLocale& locale) {
+    return locale.language() == QLocale::C ? QLocale(QLocale::English) : locale;
 }
-
-// Compares two digit runs by value without converting them: no run is too long.
-int CompareNumbers(QStringView a, QStringView b) {
-    while (a.size() > 1 && a.front() == QLatin1Char('0')) a = a.mid(1);
-    while (b.size() > 1 && b.front() == QLatin1Char('0')) b = b.mid(1);
-    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-    return 0;
-}
-
 }  // namespace
 
-int NaturalCompare(QStringView a, QStringView b) {
-    qsizetype i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (IsDigit(a[i]) && IsDigit(b[j])) {
-            const qsizetype ie = RunEnd(a, i), je = RunEnd(b, j);
-            if (const int c = CompareNumbers(a.mid(i, ie - i), b.mid(j, je - j))) return c;
-            i = ie, j = je;
-            continue;
-        }
-        const QChar ca = a[i].toCaseFolded(), cb = b[j].toCaseFolded();
-        if (ca != cb) return ca < cb ? -1 : 1;
-        ++i, ++j;
-    }
-    if (i < a.size()) return 1;
-    return j < b.size() ? -1 : 0;
+NaturalOrder::NaturalOrder(const QLocale& locale) : collator_(Collating(locale)) {
+    collator_.setNumericMode(true);
+    collator_.setCaseSensitivity(Qt::CaseInsensitive);
+    collator_.setIgnorePunctuation(false);
 }
 
 }  // namespace pictures

@@ -5,8 +5,18 @@
 
 #include "pictures/NaturalOrder.h"
 
-using pictures::NaturalCompare;
-using pictures::NaturalLess;
+using pictures::NaturalOrder;
+
+namespace {
+
+int Sign(int c) { return (c > 0) - (c < 0); }
+
+QStringList Sorted(QStringList names, const NaturalOrder& order) {
+    std::stable_sort(names.begin(), names.end(), [&](const QString& a, const QString& b) { return order.Less(a, b); });
+    return names;
+}
+
+}  // namespace
 
 TEST(NaturalOrder, NumbersByValueLettersWithoutCase) {
     struct Case {
@@ -28,16 +38,31 @@ TEST(NaturalOrder, NumbersByValueLettersWithoutCase) {
         {"x00000000000000000000000000001", "x2", -1},
         {"Zebra", "apple", 1},
         {"DSC_0999", "DSC_1000", -1},
+        {"ábel", "Zebra", -1},  // beside "a"
     };
+    const NaturalOrder order(QLocale(QLocale::English));
     for (const Case& c : cases) {
         const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
-        EXPECT_EQ((NaturalCompare(a, b) > 0) - (NaturalCompare(a, b) < 0), c.sign) << c.a << " " << c.b;
-        EXPECT_EQ((NaturalCompare(b, a) > 0) - (NaturalCompare(b, a) < 0), -c.sign) << c.b << " " << c.a;
+        EXPECT_EQ(Sign(order.Compare(a, b)), c.sign) << c.a << " " << c.b;
+        EXPECT_EQ(Sign(order.Compare(b, a)), -c.sign) << c.b << " " << c.a;
+        EXPECT_EQ(Sign(order.Key(a).compare(order.Key(b))), c.sign) << c.a << " " << c.b;
+    }
+}
+
+// As the user's language sorts: in Czech "ch" follows "h" and "č", "ř", "ž" are letters of their
+// own, after "c", "r", "z"; "á" sorts with "a".
+TEST(NaturalOrder, ByTheLanguageOfTheLocale) {
+    const QStringList names = QString::fromUtf8("Zebra Žába hrad Řeka chata Cibule Čáp ábel IMG_10 IMG_9").split(' ');
+    EXPECT_EQ(Sorted(names, NaturalOrder(QLocale(QLocale::Czech))),
+              QString::fromUtf8("ábel Cibule Čáp hrad chata IMG_9 IMG_10 Řeka Zebra Žába").split(' '));
+    for (const QLocale& locale : {QLocale(QLocale::English), QLocale::c()}) {
+        EXPECT_EQ(Sorted(names, NaturalOrder(locale)),
+                  QString::fromUtf8("ábel Čáp chata Cibule hrad IMG_9 IMG_10 Řeka Žába Zebra").split(' '));
     }
 }
 
 TEST(NaturalOrder, SortingKeepsEqualNamesInTheirOrder) {
-    QStringList names{"IMG_10.jpg", "img_2.jpg", "IMG_1.jpg", "IMG_02.jpg", "a.png", "IMG_2.jpg"};
-    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return NaturalLess(a, b); });
-    EXPECT_EQ(names, QStringList({"a.png", "IMG_1.jpg", "img_2.jpg", "IMG_02.jpg", "IMG_2.jpg", "IMG_10.jpg"}));
+    const QStringList names{"IMG_10.jpg", "img_2.jpg", "IMG_1.jpg", "IMG_02.jpg", "a.png", "IMG_2.jpg"};
+    EXPECT_EQ(Sorted(names, NaturalOrder(QLocale(QLocale::English))),
+              QStringList({"a.png", "IMG_1.jpg", "img_2.jpg", "IMG_02.jpg", "IMG_2.jpg", "IMG_10.jpg"}));
 }
