@@ -31,6 +31,10 @@ QString Decimal(int n) { return QLocale(QLocale::Czech).toString(n); }
 
 }  // namespace
 
+QString TooManyPicturesText(int max) {
+    return QStringLiteral("Ve složce je víc než %1 obrázků; zobrazeno je prvních %1.").arg(Decimal(max));
+}
+
 FolderListing ListFolder(const QByteArray& folder, const ListLimits& limits, const std::atomic<bool>* cancel) {
     FolderListing listing;
     listing.folder = folder;
@@ -80,8 +84,7 @@ FolderListing ListFolder(const QByteArray& folder, const ListLimits& limits, con
         if (!LooksLikePicture(dirFd, candidate.path)) continue;
         if (int(listing.pictures.size()) == limits.maxPictures) {
             listing.complete = false;
-            listing.message = QStringLiteral("Ve složce je víc než %1 obrázků; zobrazeno je prvních %1.")
-                                  .arg(Decimal(limits.maxPictures));
+            listing.message = TooManyPicturesText(limits.maxPictures);
             break;
         }
         listing.pictures.push_back({prefix + candidate.path, candidate.name});

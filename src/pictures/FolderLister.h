@@ -7,6 +7,7 @@
 #include <atomic>
 #include <vector>
 
+#include "platform_core/PictureFile.h"
 #include "platform_core/Workers.h"
 
 namespace pictures {
@@ -17,8 +18,7 @@ struct ListedPicture {
 };
 
 struct ListLimits {
-    // A camera numbers at most 9,999 files a folder; a longer list is of no use to browse.
-    int maxPictures = 10000;
+    int maxPictures = plat::kMaxListedPictures;
     // Names looked at, so that a folder of millions of files ends in a bounded time.
     int maxEntries = 100000;
 };
@@ -36,6 +36,9 @@ struct FolderListing {
 // skipped on its type alone. `cancel` (may be null) ends it early.
 FolderListing ListFolder(const QByteArray& folder, const ListLimits& limits = {},
                          const std::atomic<bool>* cancel = nullptr);
+
+// "Ve složce je víc než 10 000 obrázků; …": what a list of one's own says of pictures left out.
+QString TooManyPicturesText(int max);
 
 // Runs ListFolder on a worker thread of its own; results arrive in the thread that owns it.
 class FolderLister : public QObject {

@@ -20,7 +20,6 @@ QString FolderName(const QByteArray& folder) {
 
 OwnSelection OwnCatalogue::Add(const std::vector<GivenPath>& given) {
     OwnSelection selection;
-    int filesNode = -1;  // this set's node of single files, once it has one
     for (const GivenPath& g : given) {
         int node = -1;
         const auto holds = [&](const OwnNode& n) {
@@ -32,16 +31,29 @@ OwnSelection OwnCatalogue::Add(const std::vector<GivenPath>& given) {
             nodes_.push_back({FolderName(g.path), g.path, {}});
             node = int(nodes_.size()) - 1;
         } else {
-            if (filesNode < 0) {
-                nodes_.push_back({QString::fromUtf16(kSelectedPictures), {}, {}});
-                filesNode = int(nodes_.size()) - 1;
+            node = FilesNode();
+            std::vector<QByteArray>& files = nodes_[size_t(node)].files;
+            if (int(files.size()) < maxFiles_) {
+                files.push_back(g.path);
+            } else {
+                ++selection.leftOut;
+                if (selection.node < 0) selection.node = node;  // its first picture, and why not this one
+                continue;
             }
-            nodes_[size_t(filesNode)].files.push_back(g.path);
-            node = filesNode;
         }
-        if (selection.node < 0) selection = {node, g.folder ? QByteArray() : g.path};
+        if (selection.node < 0) {
+            selection.node = node;
+            selection.picture = g.folder ? QByteArray() : g.path;
+        }
     }
     return selection;
+}
+
+int OwnCatalogue::FilesNode() {
+    const auto files = std::find_if(nodes_.begin(), nodes_.end(), [](const OwnNode& n) { return n.folder.isEmpty(); });
+    if (files != nodes_.end()) return int(files - nodes_.begin());
+    nodes_.push_back({QString::fromUtf16(kSelectedPictures), {}, {}});
+    return int(nodes_.size()) - 1;
 }
 
 QByteArray AbsolutePath(const QByteArray& path, const QByteArray& workingDir) {

@@ -5,10 +5,12 @@
 #include <QString>
 #include <vector>
 
+#include "platform_core/PictureFile.h"
+
 namespace pictures {
 
 inline constexpr char16_t kOwnPicturesRoot[] = u"Vlastní obrázky";
-// The node of single files opened together. Not the name of their folder: they may come from
+// The one node of the single files opened. Not the name of their folder: they may come from
 // several, and beside a node of that very folder a second one of the same name would mislead.
 inline constexpr char16_t kSelectedPictures[] = u"Vybrané obrázky";
 
@@ -30,18 +32,25 @@ struct OwnNode {
 struct OwnSelection {
     int node = -1;       // -1: nothing was given
     QByteArray picture;  // empty: the first picture of the node's folder, once it is listed
+    int leftOut = 0;     // single files beyond what a node holds
     friend bool operator==(const OwnSelection&, const OwnSelection&) = default;
 };
 
 class OwnCatalogue {
 public:
-    // Appends a node per new folder and one node for the new single files of this set (duplicates,
-    // also of earlier sets, are merged). Selects what the first given path names: that file, or
-    // the first picture of that folder.
+    // A node holds as many single files as a folder lists pictures.
+    explicit OwnCatalogue(int maxFiles = plat::kMaxListedPictures) : maxFiles_(maxFiles) {}
+
+    // Appends a node per new folder; single files join the one node of single files (duplicates,
+    // also of earlier sets, merged; those beyond its limit left out). Selects what the first given
+    // path names: that file, or the first picture of that folder.
     OwnSelection Add(const std::vector<GivenPath>& given);
     const std::vector<OwnNode>& Nodes() const { return nodes_; }
 
 private:
+    int FilesNode();  // made when first needed
+
+    const int maxFiles_;
     std::vector<OwnNode> nodes_;
 };
 

@@ -43,6 +43,7 @@ void OwnPictures::ExpectGiven(const QByteArray& file, QSize box, std::unique_ptr
 
 OwnSelection OwnPictures::Open(const std::vector<GivenPath>& given, bool atStart) {
     const OwnSelection selection = catalogue_.Add(given);
+    if (selection.leftOut > 0) filesNotice_ = TooManyPicturesText(plat::kMaxListedPictures);
     if (selection.node < 0) return selection;
     // A folder opened again is listed again: it may have changed since.
     for (const GivenPath& g : given)
@@ -117,6 +118,7 @@ std::optional<OwnPictures::NodeList> OwnPictures::Enter(int node) {
             list.names << FileName(file);
             list.paths.push_back(file);
         }
+        list.notice = std::exchange(filesNotice_, QString());
     } else {
         const auto listed = listings_.find(own.folder);
         if (listed == listings_.end()) {

@@ -108,6 +108,7 @@ private:
     QByteArray listing_;                      // the folder being listed
     int awaited_ = -1;                        // the node the list waits for, once listed
     QByteArray pendingPicture_;               // to be selected once its node lists it
+    QString filesNotice_;                     // said when the node of single files is next entered
 
     int listed_ = -1;  // the node the list shows
     std::vector<QByteArray> listedPaths_;

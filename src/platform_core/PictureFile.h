@@ -9,6 +9,10 @@
 
 namespace plat {
 
+// The most pictures a list of one's own holds (a folder's, or the single files given): a camera
+// numbers at most 9,999 files a folder, and a longer list is of no use to browse.
+inline constexpr int kMaxListedPictures = 10000;
+
 class RegularFile {
 public:
     enum class Failure { None, Unreadable, NotRegular };

@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <vector>
 
+#include "platform_core/PictureFile.h"
+
 namespace plat {
 
 struct SecondStart {
@@ -21,7 +23,9 @@ struct SecondStart {
 
 struct PathMessage {
     static constexpr int kMaxHeader = 256;     // the first line with its newline
-    static constexpr int kMaxPaths = 10000;    // as many as a folder lists
+    // One more than a list of one's own holds: the running copy sees that some were left out,
+    // and says so.
+    static constexpr int kMaxPaths = kMaxListedPictures + 1;
     static constexpr int kMaxPathBytes = 4095; // PATH_MAX without its NUL: longer ones cannot be opened
     static constexpr int kMaxBody = 1 << 20;   // all paths with their NULs
 

@@ -28,17 +28,28 @@ TEST(OwnCatalogue, FoldersAndSingleFilesBecomeNodesDuplicatesMerged) {
                                                        {kSelected, {}, {"/b/x.jpg", "/c/y.png"}},
                                                        {QString::fromUtf8("\uFFFD"), "/photos/\xFF", {}}}));
 
-    // A later set (a second start, a drop) appends; a file given again is not repeated, and
-    // being first it is what is shown.
+    // A later set (a second start, a drop) appends its folders; its files join the one node of
+    // single files, a file given again is not repeated, and being first it is what is shown.
     const OwnSelection second = catalogue.Add({{"/c/y.png", false}, {"/d/z.jpg", false}, {"/", true}});
     EXPECT_EQ(second, (OwnSelection{1, "/c/y.png"}));
-    ASSERT_EQ(catalogue.Nodes().size(), 5u);
-    EXPECT_EQ(catalogue.Nodes()[3], (OwnNode{kSelected, {}, {"/d/z.jpg"}}));
-    EXPECT_EQ(catalogue.Nodes()[4], (OwnNode{"/", "/", {}}));
+    ASSERT_EQ(catalogue.Nodes().size(), 4u);
+    EXPECT_EQ(catalogue.Nodes()[1], (OwnNode{kSelected, {}, {"/b/x.jpg", "/c/y.png", "/d/z.jpg"}}));
+    EXPECT_EQ(catalogue.Nodes()[3], (OwnNode{"/", "/", {}}));
 
-    EXPECT_EQ(catalogue.Add({{"/e/new.jpg", false}}), (OwnSelection{5, "/e/new.jpg"}));
+    EXPECT_EQ(catalogue.Add({{"/e/new.jpg", false}}), (OwnSelection{1, "/e/new.jpg"}));
     EXPECT_EQ(catalogue.Add({}), OwnSelection{});
-    EXPECT_EQ(catalogue.Nodes().size(), 6u);
+    EXPECT_EQ(catalogue.Nodes().size(), 4u);
+}
+
+// The node of single files holds as many as a folder lists; the rest are counted, not kept.
+TEST(OwnCatalogue, SingleFilesBeyondTheLimitAreLeftOut) {
+    OwnCatalogue catalogue(3);
+    EXPECT_EQ(catalogue.Add({{"/a", false}, {"/b", false}}), (OwnSelection{0, "/a"}));
+    EXPECT_EQ(catalogue.Add({{"/c", false}, {"/a", false}, {"/d", false}, {"/dir", true}, {"/e", false}}),
+              (OwnSelection{0, "/c", 2}));
+    EXPECT_EQ(catalogue.Nodes()[0].files, (std::vector<QByteArray>{"/a", "/b", "/c"}));
+    EXPECT_EQ(catalogue.Add({{"/d", false}}), (OwnSelection{0, {}, 1}));
+    EXPECT_EQ(catalogue.Nodes().size(), 2u);
 }
 
 TEST(OwnCatalogue, PathsAreMadeAbsoluteOnTheirBytes) {

@@ -61,7 +61,7 @@ TEST(PathMessage, AnythingMalformedIsDroppedWhole) {
         BYTES("open 02 7\n/a\0/bc\0"),
         BYTES("open -1 6\n"),
         BYTES("open 1 99999999\n"),            // beyond the body limit
-        BYTES("open 10001 6\n"),               // beyond the count limit
+        "open " + QByteArray::number(PathMessage::kMaxPaths + 1) + " 6\n",  // beyond the count limit
         BYTES("open 1 3 bad\x01token\n/a\0"),
         BYTES("open 1 3 tok extra\n/a\0"),
         BYTES("open 1\n/a\0"),
