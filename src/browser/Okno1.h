@@ -180,6 +180,8 @@ private:
     // `frame`: the picture stretched for the view, when it was made ahead.
     void ShowLoadedPicture(const QImage& frame = {});
     void PutLoadedPicture(const QImage& frame = {});  // the picture and its layout, not the label
+    void ShowPositionLabel(const QString& text);
+    void ShowNoPicture();
     // The album pictures' loader, making frames for the view as it now is.
     pictures::PictureLoader& AlbumLoader();
     std::function<QSize(QSize)> ViewFramer() const;
@@ -197,6 +199,7 @@ private:
     // one of ours).
     void BuildOwnPictures();
     void OnOwnPictureArrived(pictures::OwnArrival arrival, const pictures::DecodedPicture& picture);
+    void OnOwnPictureFailed();
     void OnOwnNodeListed(int node);
     int OwnNodeIndex(const QTreeWidgetItem* node) const;
     // The box a picture of one's own is decoded for: the view's client area in device pixels,

@@ -4,8 +4,10 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -41,7 +43,7 @@ void THlavni::BuildOwnPictures() {
                 if (built_ && !view_.Closing) OnOwnPictureArrived(arrival, picture);
             });
     connect(own_.get(), &pictures::OwnPictures::Failed, this, [this] {
-        if (built_ && !view_.Closing) ShowLoadFailure();
+        if (built_ && !view_.Closing) OnOwnPictureFailed();
     });
     connect(own_.get(), &pictures::OwnPictures::Sharpening, this, [this](bool on) {
         Obrazek->SetScaledUp(on);
@@ -88,9 +90,21 @@ int THlavni::OwnNodeIndex(const QTreeWidgetItem* node) const {
 }
 
 void THlavni::OnOwnPictureArrived(pictures::OwnArrival arrival, const pictures::DecodedPicture& picture) {
+    // The list's picture may be the one shown ahead of it: then only the label is new.
+    const bool onScreen = picture.image.cacheKey() == loadedPicture_.cacheKey() && Obrazek->isVisible();
     loadedPicture_ = picture.image;
     switch (arrival) {
         case pictures::OwnArrival::Given:
+            if (windowHandle() && !windowHandle()->isExposed()) {
+                // Not on screen yet: its first paint, due any moment, paints everything, and a
+                // picture put before it would be painted a second time by its own update.
+                loadedPicture_ = QImage();
+                QTimer::singleShot(1, this, [this, picture] {
+                    if (own_->CurrentPhase() == pictures::OwnPictures::Phase::Given)
+                        OnOwnPictureArrived(pictures::OwnArrival::Given, picture);
+                });
+                return;
+            }
             pictureSize_ = picture.fullSize;
             loadedPath_.clear();
             PutLoadedPicture(picture.frame);
@@ -99,12 +113,21 @@ void THlavni::OnOwnPictureArrived(pictures::OwnArrival arrival, const pictures::
         case pictures::OwnArrival::Listed:
             pictureSize_ = picture.fullSize;
             loadedPath_ = state_.SelectedPath();
-            ShowLoadedPicture(picture.frame);
+            if (onScreen)
+                ShowPositionLabel(state_.PositionLabel());
+            else
+                ShowLoadedPicture(picture.frame);
             break;
         case pictures::OwnArrival::Sharper:
             Obrazek->SetPicture(loadedPicture_, picture.frame);
             break;
     }
+}
+
+void THlavni::OnOwnPictureFailed() {
+    ShowLoadFailure();
+    // Nothing was ever shown: not a black view and an empty label, but an empty node's.
+    if (loadedPicture_.isNull()) ShowNoPicture();
 }
 
 void THlavni::OnOwnNodeListed(int node) {

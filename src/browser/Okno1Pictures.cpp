@@ -125,10 +125,24 @@ void THlavni::PutLoadedPicture(const QImage& frame) {
 
 void THlavni::ShowLoadedPicture(const QImage& frame) {
     PutLoadedPicture(frame);
-    poradi->setText(state_.PositionLabel());
+    ShowPositionLabel(state_.PositionLabel());
+}
+
+void THlavni::ShowPositionLabel(const QString& text) {
+    poradi->setText(text);
     poradi->adjustSize();
     // Every label set, also to the same text.
     plat::E2eReport("label %s", qPrintable(poradi->text()));
+}
+
+// Nothing could be shown (a single picture of one's own that does not open): the view shows
+// what a node without pictures shows, the texture, and the label says so.
+void THlavni::ShowNoPicture() {
+    Obrazek->hide();
+    loadedPicture_ = QImage();
+    pictureSize_ = QSize();
+    PutLoadedPicture();
+    ShowPositionLabel(browser::BrowserState().PositionLabel());
 }
 
 pictures::PictureLoader& THlavni::AlbumLoader() {

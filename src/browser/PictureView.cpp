@@ -89,6 +89,7 @@ void TImage::paintEvent(QPaintEvent* event) {
         p.drawImage(plat::Centred(width(), picture_.width()), plat::Centred(height(), picture_.height()), picture_);
     }
     ReportFirstPicture();
+    plat::E2eReport("picture painted");
 }
 
 // For the start-up measurement: one line once a picture has been painted, the first time in

@@ -30,6 +30,28 @@ exact_box() {
 }
 export -f exact_box
 
+# The view's client area on screen, inside its one-pixel border: "X Y WIDTH HEIGHT". The left
+# panel is 185 wide with a 3-pixel splitter; the title panel is 33 high, the status panel 32.
+# $frame is the window's sizing frame ($FRAME unless set: none while it is maximized).
+client_area() {
+  local x y w h f=${frame:-$FRAME}
+  read -r x y w h <<<"$(exact_box "$(viewer_windows | head -1)")"
+  echo $((x + f + 189)) $((y + f + 34)) $((w - 2 * f - 190)) $((h - 2 * f - 67))
+}
+# Whether the view's client area shows the texture ($PROHLIZEC_TEXTURE, the build's copy of the
+# program's own) tiled from its origin, with the picture $1 (if given) drawn over it at ($2, $3)
+# of the area. Prints how many pixels differ when not. Works in the scratch folder $work.
+view_shows() {
+  local cx cy cw ch over=()
+  read -r cx cy cw ch <<<"$(client_area)"
+  [[ -n ${1:-} ]] && over=("$1" -geometry "+$2+$3" -composite)
+  import -window root -crop "${cw}x${ch}+$cx+$cy" +repage "$work/view.png"
+  convert -size "${cw}x${ch}" tile:"$PROHLIZEC_TEXTURE" "${over[@]}" "$work/expected.png"
+  compare -metric AE -fuzz 2% "$work/view.png" "$work/expected.png" null: 2>"$work/differ" ||
+    { echo "$(cat "$work/differ") of ${cw}x${ch} pixels differ"; return 1; }
+}
+export -f client_area view_shows
+
 # The colours of the screen's pixels in a rectangle WxH+X+Y, one "x y r,g,b" a line, in screen
 # coordinates, row by row.
 pixels() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures and folders given on the command line: the third catalogue root and its nodes, the
-# folder's pictures by content and in natural order, the first given picture on screen (EXIF
-# orientation applied), relative paths.
+# folder's pictures by content and in natural order (as the user's language sorts), the first
+# given picture on screen (EXIF orientation applied) ahead of the tree's delayed report and
+# painted once, relative paths.
 set -euo pipefail
 source "$(dirname "$0")/own_lib.sh"
 
@@ -36,12 +37,30 @@ shows() {  # $1: the expected colour at the view's centre, give or take the JPEG
   near "$c" "$1"
 }
 
-# A folder: its pictures by content, hidden ones left out, in natural order; the first shown.
+# Whether the log says "given picture shown" before the tree's report fills the list.
+shown_ahead() { awk '/^given picture shown$/ && !g {g = NR} /^node / && !n {n = NR} END {exit !(g && (!n || g < n))}' "$log"; }
+# The picture painted once: no second layout and paint when the list comes with it.
+painted_once() { [[ $(grep -c '^picture painted' "$log") == 1 ]] || fail "$1 was painted $(grep -c '^picture painted' "$log") times"; }
+
+# A folder: its pictures by content, hidden ones left out, in natural order; the first shown as
+# soon as it is listed and decoded, as a file named is, and the list filled once.
 start_viewer "$work/Výlet"
 wait_for 'grep -qx "label 1/3" "$log"' 30 || fail "a folder did not show 1/3"
 grep -qx "node Vlastní obrázky/Výlet" "$log" || fail "no node of the folder under the third root: $(grep ^node "$log")"
 grep -qx "list IMG_2.jpg|IMG_10.png|obrázek bez přípony" "$log" || fail "folder list: $(grep ^list "$log")"
+shown_ahead || fail "the folder's first picture waited for the tree's report: $(grep -v '^picture painted' "$log" | tr '\n' ' ')"
+[[ $(grep -c '^list ' "$log") == 1 ]] || fail "the folder's list was filled $(grep -c '^list ' "$log") times"
+painted_once "the folder's first picture"
 wait_for 'shows 30,200,30' 10 || fail "the folder's first picture is not on screen"
+stop_viewer
+
+# As the user's language sorts names: in Czech "ch" after "h", "č", "ř", "ž" after "c", "r", "z".
+mkdir "$work/Česky"
+for name in Zebra Žába hrad Řeka chata Cibule Čáp ábel; do convert -size 64x48 xc:gray "$work/Česky/$name.png"; done
+LC_ALL=cs_CZ.UTF-8 start_viewer "$work/Česky"
+wait_for 'grep -qx "label 1/8" "$log"' 30 || fail "the Czech folder did not show 1/8"
+grep -qx "list ábel.png|Cibule.png|Čáp.png|hrad.png|chata.png|Řeka.png|Zebra.png|Žába.png" "$log" ||
+  fail "in Czech the folder lists $(grep ^list "$log")"
 stop_viewer
 
 # Files given relative to the working folder, one node for them, the first shown upright.
@@ -51,6 +70,7 @@ cd - >/dev/null
 # The file named first does not wait for the tree's delayed report that lists it.
 wait_for 'grep -qx "given picture shown" "$log"' 30 || fail "the named file was not shown ahead of the tree's report"
 wait_for 'grep -qx "label 1/2" "$log"' 30 || fail "two files did not show 1/2"
+painted_once "the file named first"
 grep -qx "node Vlastní obrázky/Vybrané obrázky" "$log" || fail "files node: $(grep ^node "$log")"
 grep -qx "list turned.jpg|orange.png" "$log" || fail "files list: $(grep ^list "$log")"
 win=$(viewer_windows | head -1)

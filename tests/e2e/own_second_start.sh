@@ -2,7 +2,9 @@
 # A second start with pictures hands them to the running copy: it adds them to the third root,
 # shows the first and comes forward (restored from minimised, in front and active). The second
 # start gives its paths relative to its own working folder. A malformed message to the running
-# copy is dropped and leaves it running.
+# copy is dropped and leaves it running. Single files given by later starts join the one node of
+# single files; more than a list holds are said to be left out. A folder of photos replaces the
+# picture on screen without showing the bare view in between.
 set -euo pipefail
 source "$(dirname "$0")/own_lib.sh"
 
@@ -64,4 +66,40 @@ wait_for 'grep -qx "node Vlastní obrázky/Druhá" "$log"' 10 || fail "the runni
 wait_for 'grep "^list " "$log" | tail -1 | grep -qx "list d1.png|d2.png"' 10 || fail "the folder lists $(grep '^list ' "$log" | tail -1)"
 wait_for 'near "$(pixel_at "$cx" "$cy")" 30,30,200' 10 || fail "the running copy does not show the folder's first picture"
 [[ $(viewer_windows | wc -l) -eq 1 ]] || fail "a second start made a window of its own"
+
+# The picture on screen stays until the folder's first photo can be painted: every sample of the
+# view's centre in between is the one picture (blue) or the other (red), never the bare view.
+mkdir "$work/Fotky"
+convert -size 4000x3000 xc:'rgb(200,30,30)' -attenuate 0.5 +noise Gaussian -quality 90 "$work/Fotky/photo.jpg"
+trace=$(dirname "$PROHLIZEC_BIN")/../tools/pixel_trace
+"$trace" "$cx" "$cy" 20000 >"$work/trace" &
+tracer=$!
+wait_for '[[ -s $work/trace ]]' 5 || fail "the pixel trace did not start"
+timeout 10 "$PROHLIZEC_BIN" "$work/Fotky" || fail "the second start with photos exited with $?"
+reddish() { local r g b; IFS=, read -r r g b <<<"$1"; ((r > g + 50 && r > b + 50)); }
+blueish() { local r g b; IFS=, read -r r g b <<<"$1"; ((b > r + 50 && b > g + 50)); }
+export -f reddish
+wait_for 'reddish "$(pixel_at "$cx" "$cy")"' 20 || fail "the running copy does not show the photo"
+kill "$tracer"
+wait "$tracer" 2>/dev/null || true
+while read -r ms colour; do
+  reddish "$colour" || blueish "$colour" || fail "at $ms ms the view showed $colour between the two pictures"
+done <"$work/trace"
+
+# Files from one start and then another: one node of single files, the last given shown.
+timeout 10 "$PROHLIZEC_BIN" "$work/Druhá/d1.png" || fail "the second start with a second file exited with $?"
+wait_for 'grep "^list " "$log" | tail -1 | grep -qx "list d2.png|d1.png"' 10 ||
+  fail "the single files of two starts list as $(grep '^list ' "$log" | tail -1)"
+wait_for 'grep "^label " "$log" | tail -1 | grep -qx "label 2/2"' 10 || fail "the file given last is not shown"
+wait_for 'near "$(pixel_at "$cx" "$cy")" 30,30,200' 10 || fail "the file given last is not on screen"
+
+# More files than a list holds: the first are kept and the running copy says the rest were left out.
+mkdir "$work/many"
+python3 -c 'import os, sys
+for i in range(10001): os.link(sys.argv[1], "%s/f%05d.png" % (sys.argv[2], i))' "$work/Druhá/d1.png" "$work/many"
+timeout 20 "$PROHLIZEC_BIN" "$work/many"/* || fail "the second start with 10,001 files exited with $?"
+wait_for 'grep -q "^box.Chyba.OK$" "$log"' 20 || fail "10,001 files given by a second start were cut short without a word"
+xdotool key Return
+wait_for 'grep "^label " "$log" | tail -1 | grep -qx "label 3/10000"' 10 ||
+  fail "after the notice the label reads $(grep '^label ' "$log" | tail -1)"
 echo "own second start: ok"

@@ -19,29 +19,11 @@ trap 'stop_viewer; rm -rf "$work"' EXIT
 log=$E2E_OUT/view.log
 export log
 
-# The view's client area on screen, inside its one-pixel border: "X Y WIDTH HEIGHT". The left
-# panel is 185 wide with a 3-pixel splitter; the title panel is 33 high, the status panel 32.
 # $frame is the window's sizing frame: none while it is maximized.
 frame=$FRAME
-client_area() {
-  local x y w h
-  read -r x y w h <<<"$(exact_box "$(viewer_windows | head -1)")"
-  echo $((x + frame + 189)) $((y + frame + 34)) $((w - 2 * frame - 190)) $((h - 2 * frame - 67))
-}
-# Whether the view's client area shows the texture tiled from its origin, with the picture $1
-# (if given) drawn over it at ($2, $3) of the area. Prints how many pixels differ when not.
-view_shows() {
-  local cx cy cw ch over=()
-  read -r cx cy cw ch <<<"$(client_area)"
-  [[ -n ${1:-} ]] && over=("$1" -geometry "+$2+$3" -composite)
-  import -window root -crop "${cw}x${ch}+$cx+$cy" +repage "$work/view.png"
-  convert -size "${cw}x${ch}" tile:"$PROHLIZEC_TEXTURE" "${over[@]}" "$work/expected.png"
-  compare -metric AE -fuzz 2% "$work/view.png" "$work/expected.png" null: 2>"$work/differ" ||
-    { echo "$(cat "$work/differ") of ${cw}x${ch} pixels differ (see $E2E_OUT/view-*.png)"; return 1; }
-}
 # Keeps the last comparison that failed, for the reader of the failure.
 keep() { cp "$work/view.png" "$E2E_OUT/view-shown.png"; cp "$work/expected.png" "$E2E_OUT/view-expected.png"; }
-export -f client_area view_shows keep
+export -f keep
 export work frame
 clicks_at() { xdotool mousemove "$1" "$2" sleep 0.2 click 1 sleep 0.3; }
 boxes() { xdotool search --onlyvisible --name '^Chyba$' 2>/dev/null || true; }
