@@ -27,7 +27,7 @@ plat::Bitmap MakeTexture() {
 BackgroundState EmptyListView() {
     BackgroundState s;
     s.pictureReady = true;
-    s.listEmpty = true;
+    s.pictureCovers = false;  // no picture over it: the whole box is tiled
     s.paintBoxWidth = kW;
     s.paintBoxHeight = kH;
     return s;
