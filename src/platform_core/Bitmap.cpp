@@ -10,9 +10,8 @@ namespace plat {
 
 namespace {
 
-// The alpha byte every pixel carries; DSTINVERT must not touch it.
+// The alpha byte every pixel carries.
 constexpr Color kAlpha = 0xFF000000u;
-constexpr Color kColorBits = 0x00FFFFFFu;
 
 QImage MakeBlack(int width, int height) {
     if (width <= 0 || height <= 0) return QImage();
@@ -51,9 +50,8 @@ bool ClipToBounds(const Rect& r, int w, int h, Rect* out) {
 }
 
 // Floor division for a positive divisor.
-template <class T>
-T FloorDiv(T n, T d) {
-    T q = n / d;
+int64_t FloorDiv(int64_t n, int64_t d) {
+    int64_t q = n / d;
     if ((n % d != 0) && (n < 0)) --q;
     return q;
 }
@@ -66,7 +64,6 @@ T FloorDiv(T n, T d) {
 // Each edge is oriented downward before the crossing is computed, so an edge and its reverse
 // yield the same crossings bit for bit. Rows are half-open on the edge ([y0, y1) in centre
 // terms), which keeps the number of crossings on every row even for a closed polygon.
-template <class Wide>
 void CollectCrossings(const Point* pts, int n, int width, int height,
                       std::vector<std::pair<int, int>>* out) {
     for (int i = 0; i < n; ++i) {
@@ -76,22 +73,23 @@ void CollectCrossings(const Point* pts, int n, int width, int height,
         if (a.y > b.y) std::swap(a, b);
         const int first = std::max<int>(a.y, 0);
         const int last = std::min<int>(b.y, height);  // exclusive
-        const Wide dy = Wide(b.y) - a.y;
-        const Wide dx = Wide(b.x) - a.x;
+        const int64_t dy = int64_t(b.y) - a.y;
+        const int64_t dx = int64_t(b.x) - a.x;
         for (int y = first; y < last; ++y) {
             // crossing x = a.x + (y + 0.5 - a.y) * dx / dy; the boundary pixel is the first
             // whose centre x + 0.5 >= crossing: ceil(crossing - 0.5), exactly in integers.
-            const Wide num = 2 * Wide(a.x) * dy + (2 * (Wide(y) - a.y) + 1) * dx - dy;
-            const Wide den = 2 * dy;
-            Wide px = -FloorDiv<Wide>(-num, den);  // ceil(num / den)
-            px = std::clamp<Wide>(px, 0, width);   // monotone, so span order survives
+            const int64_t num = 2 * int64_t(a.x) * dy + (2 * (int64_t(y) - a.y) + 1) * dx - dy;
+            const int64_t den = 2 * dy;
+            int64_t px = -FloorDiv(-num, den);  // ceil(num / den)
+            px = std::clamp<int64_t>(px, 0, width);      // monotone, so span order survives
             out->emplace_back(y, int(px));
         }
     }
 }
 
-bool FitsNarrow(const Point* pts, int n) {
-    constexpr int32_t kLimit = 1 << 28;  // keeps every product of CollectCrossings below 2^62
+// Whether every product of CollectCrossings stays below 2^62.
+bool WithinCrossingRange(const Point* pts, int n) {
+    constexpr int32_t kLimit = 1 << 28;
     for (int i = 0; i < n; ++i) {
         if (std::abs(int64_t(pts[i].x)) >= kLimit || std::abs(int64_t(pts[i].y)) >= kLimit) return false;
     }
@@ -147,10 +145,6 @@ void Bitmap::FrameRect(const Rect& r, Color c) {
 }
 
 void Bitmap::Copy(const Rect& dst, const Bitmap& src, int srcX, int srcY, RasterOp op) {
-    if (op == RasterOp::DstInvert) {
-        Invert(dst);
-        return;
-    }
     CopyArea area;
     if (!ClipCopy(dst, Width(), Height(), srcX, srcY, src.Width(), src.Height(), &area)) return;
     if (&src == this) {
@@ -176,48 +170,6 @@ void Bitmap::Copy(const Rect& dst, const Bitmap& src, int srcX, int srcY, Raster
             case RasterOp::SrcPaint:
                 for (int x = 0; x < w; ++x) d[x] |= s[x];
                 break;
-            case RasterOp::DstInvert:
-                break;
-        }
-    }
-}
-
-void Bitmap::Invert(const Rect& r) {
-    Rect cr;
-    if (!ClipToBounds(r, Width(), Height(), &cr)) return;
-    for (int y = cr.top; y < cr.bottom; ++y) {
-        Color* row = Row(y) + cr.left;
-        for (int x = 0; x < cr.Width(); ++x) row[x] ^= kColorBits;
-    }
-}
-
-void Bitmap::StretchFrom(const Bitmap& src) {
-    if (IsEmpty()) return;
-    if (src.IsEmpty()) {
-        Fill(kBlack);
-        return;
-    }
-    QImage scaled = src.image_.scaled(Width(), Height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (scaled.format() != QImage::Format_RGB32) scaled = scaled.convertToFormat(QImage::Format_RGB32);
-    if (scaled.width() != Width() || scaled.height() != Height()) {
-        Fill(kBlack);  // allocation failure inside Qt; keep our size
-        return;
-    }
-    image_ = std::move(scaled);
-}
-
-void Bitmap::DrawTransparent(int x, int y, const Bitmap& src, Color key) {
-    if (x >= Width() || y >= Height()) return;  // also keeps x + width from overflowing
-    CopyArea area;
-    if (!ClipCopy(Rect::FromSize(x, y, src.Width(), src.Height()), Width(), Height(), 0, 0, src.Width(),
-                  src.Height(), &area))
-        return;
-    if (&src == this) return;  // drawing a bitmap over itself at an offset is never needed
-    for (int row = 0; row < area.dst.Height(); ++row) {
-        Color* d = Row(area.dst.top + row) + area.dst.left;
-        const Color* s = src.Row(area.srcTop + row) + area.srcLeft;
-        for (int col = 0; col < area.dst.Width(); ++col) {
-            if (s[col] != key) d[col] = s[col];
         }
     }
 }
@@ -232,13 +184,10 @@ void Bitmap::Polygon(const Point* pts, int n, Color brush, Color pen) {
 }
 
 void Bitmap::FillPolygon(const Point* pts, int n, Color brush) {
-    if (pts == nullptr || n < 3 || IsEmpty()) return;
+    if (pts == nullptr || n < 3 || IsEmpty() || !WithinCrossingRange(pts, n)) return;
     std::vector<std::pair<int, int>> crossings;
     crossings.reserve(size_t(n) * 8);
-    if (FitsNarrow(pts, n))
-        CollectCrossings<int64_t>(pts, n, Width(), Height(), &crossings);
-    else
-        CollectCrossings<__int128>(pts, n, Width(), Height(), &crossings);
+    CollectCrossings(pts, n, Width(), Height(), &crossings);
     std::sort(crossings.begin(), crossings.end());
     // Alternate fill: pairs of crossings on one row bound the spans.
     for (size_t i = 0; i + 1 < crossings.size(); i += 2) {

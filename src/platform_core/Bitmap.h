@@ -15,12 +15,11 @@ constexpr Color kBlack = Rgb(0, 0, 0);
 constexpr Color kWhite = Rgb(255, 255, 255);
 constexpr Color kSilver = Rgb(192, 192, 192);
 
-// The standard raster operations of a rectangle copy.
+// The standard raster operations of a rectangle copy that the pieces are drawn with.
 enum class RasterOp {
     SrcCopy,   // dst = src
     SrcAnd,    // dst = dst AND src
     SrcPaint,  // dst = dst OR src
-    DstInvert, // dst = NOT dst (source ignored)
 };
 
 // 32-bit off-screen raster over a QImage (Format_RGB32), with the classic GDI drawing
@@ -53,19 +52,14 @@ public:
     // BitBlt: the destination rectangle dst receives src's pixels starting at (srcX, srcY),
     // combined by op. Pixels whose source lies outside src are left unchanged.
     void Copy(const Rect& dst, const Bitmap& src, int srcX, int srcY, RasterOp op);
-    // DSTINVERT over r.
-    void Invert(const Rect& r);
-
-    // Smooth (filtered) stretch of the whole of src into the whole of this bitmap.
-    void StretchFrom(const Bitmap& src);
-    // Draws src at (x, y), leaving out every pixel equal to key.
-    void DrawTransparent(int x, int y, const Bitmap& src, Color key);
 
     // Filled polygon through pts[0..n-1] (closed implicitly) in the brush colour, then a
     // 1-pixel pen along the outline, so the outline's own pixels belong to the inside.
     void Polygon(const Point* pts, int n, Color brush, Color pen);
     // The fill of Polygon alone (alternate rule; a pixel is inside when its centre is, ties
     // going to the left and top edges), so polygons sharing an edge split its pixels exactly.
+    // Points lie within 2^28 of the origin (pieces' outlines lie within their bitmaps); a
+    // polygon reaching beyond is not filled.
     void FillPolygon(const Point* pts, int n, Color brush);
     // Lines pts[0]->pts[1]->...->pts[n-1]; each line excludes its end point; zero-length
     // segments draw nothing.

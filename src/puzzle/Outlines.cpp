@@ -1,18 +1,51 @@
 #include "puzzle/Outlines.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "platform_core/Random.h"
-#include "puzzle/OutlineSampling.h"
 
 using plat::Point;
-using namespace puzzle::sampling;
 
 namespace puzzle {
 
 namespace {
 
+// Bernstein weights of the eight inner samples (the ends are the end control points exactly),
+// formed in double left to right exactly as the sum u*u*u*P0 + 3*u*u*t*P1 + 3*u*t*t*P2 +
+// t*t*t*P3 forms them (t and u = 1 - t in single precision), so taking them from a table changes
+// no bit of the result.
+constexpr int kInner = kBezierSamples - 2;
+struct Weights {
+    double w[4];
+};
+constexpr std::array<Weights, kInner> kWeights = [] {
+    std::array<Weights, kInner> weights{};
+    for (int i = 0; i < kInner; ++i) {
+        const float t = float(i + 1) / float(kBezierSamples - 1);
+        const float u = 1.0f - t;
+        const double U = u, T = t;
+        weights[size_t(i)] = {{U * U * U, 3 * U * U * T, 3 * U * T * T, T * T * T}};
+    }
+    return weights;
+}();
+
+// One coordinate: summed in double, rounded to single precision, truncated toward zero.
+int Coordinate(const Weights& k, double p0, double p1, double p2, double p3) {
+    return int(static_cast<float>(k.w[0] * p0 + k.w[1] * p1 + k.w[2] * p2 + k.w[3] * p3));
+}
+
+// SampleBezier's work, where the generators' calls of it are compiled.
+void Sample(Point p0, Point p1, Point p2, Point p3, Point* out) {
+    out[0] = p0;
+    for (int i = 0; i < kInner; ++i) {
+        const Weights& k = kWeights[size_t(i)];
+        out[i + 1] = {Coordinate(k, p0.x, p1.x, p2.x, p3.x), Coordinate(k, p0.y, p1.y, p2.y, p3.y)};
+    }
+    out[kBezierSamples - 1] = p3;
+}
 
 // random(m) for a modulus that stays fixed over a whole grid (never negative here): 0
 // without a draw when m is 0. The remainder is computed by multiplication with a
@@ -88,7 +121,6 @@ struct EdgeFrame {
 // Style 1: one knob. `out` is the edge's first point (index s); writes s .. s+28.
 // Units k = kh or kw along the edge, q across it. Draw order: K1, K2, side, C1, C2.
 // A straight (border) edge makes its draws but samples nothing: its points are overwritten.
-template <class Sampler>
 void KnobEdge(Point* out, const EdgeFrame& f, const EdgeUnits& u, bool straight) {
     const int k = u.k, q = u.q, length = u.length;
     EdgeDraws draw(u);
@@ -101,18 +133,17 @@ void KnobEdge(Point* out, const EdgeFrame& f, const EdgeUnits& u, bool straight)
     const Point S = f.At(0, 0), E = f.At(length, 0);
     const Point K1 = f.At(aK1, 0), K2 = f.At(aK2, 0);
     const Point C1 = f.At(0, d1), C2 = f.At(3 * k, d2);
-    Sampler::Ten(K1, C1, C2, K2, out + 10);
+    Sample(K1, C1, C2, K2, out + 10);
     // Shoulders: the nearer control point reflected through the foot, 1/8 along, 1/2 across.
     const Point A = f.At(aK1 + (aK1 - 0) / 8, (0 - d1) / 2);
-    Sampler::Ten(S, S, A, K1, out);
+    Sample(S, S, A, K1, out);
     const Point B = f.At(aK2 + (aK2 - 3 * k) / 8, (0 - d2) / 2);
-    Sampler::Ten(K2, B, E, E, out + 19);
+    Sample(K2, B, E, E, out + 19);
 }
 
 // Style 0: three lobes, the middle one to the other side. Writes s+1 .. s+30.
 // Draw order: the four feet, side, then C1 and C2 of each lobe.
 // Units f = fh or fw along the edge, q across it.
-template <class Sampler>
 void LobeEdge(Point* out, const EdgeFrame& f, const EdgeUnits& u, bool straight) {
     const int f5 = u.k, q = u.q;
     EdgeDraws draw(u);
@@ -126,23 +157,18 @@ void LobeEdge(Point* out, const EdgeFrame& f, const EdgeUnits& u, bool straight)
         const int side = b == 1 ? -sigma : sigma;
         const int d1 = side * (4 * q / 5 + draw.Random(u.depth));
         const int d2 = side * (4 * q / 5 + draw.Random(u.depth));
-        if (!straight)
-            Sampler::Ten(feet[b], f.At(b * f5, d1), f.At((3 + b) * f5, d2), feet[b + 1], out + 1 + 10 * b);
+        if (!straight) Sample(feet[b], f.At(b * f5, d1), f.At((3 + b) * f5, d2), feet[b + 1], out + 1 + 10 * b);
     }
 }
 
-// dst[n-1-i] = src[i]: an edge as its neighbour runs it. Two points per move where the
-// instructions allow; the ranges never overlap (they lie in different slots).
-inline void CopyReversed(const Point* src, int n, Point* dst) {
-    int i = 0;
-#if defined(__SSE2__)
-    static_assert(sizeof(Point) == 8);
-    for (; i + 2 <= n; i += 2) {
-        const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 2 - i), _mm_shuffle_epi32(two, 0x4E));
-    }
-#endif
-    for (; i < n; ++i) dst[n - 1 - i] = src[i];
+// dst[n-1-i] = src[i]: an edge as its neighbour runs it (the ranges lie in different slots).
+// Reversed as 64-bit words, which the compiler moves several at a time, unlike points.
+void CopyReversed(const Point* src, int n, Point* dst) {
+    static_assert(sizeof(Point) == sizeof(uint64_t));
+    uint64_t words[32];
+    std::memcpy(words, src, sizeof(Point) * size_t(n));
+    std::reverse(words, words + n);
+    std::memcpy(dst, words, sizeof(Point) * size_t(n));
 }
 
 // The shared skeleton of the curved styles. An outline has four edges of e + 1 points
@@ -196,65 +222,22 @@ int OutlinePointCount(int style) {
     }
 }
 
-void SampleBezier(const Point ctrl[4], Point* out, int n) {
-    if (n == kSamples) {
-        PackedSampler::Ten(ctrl[0], ctrl[1], ctrl[2], ctrl[3], out);
-        return;
-    }
-    for (int i = 0; i < n; ++i) {
-        const Weights k = WeightsAt(i, n);
-        out[i] = {Coordinate(k, ctrl[0].x, ctrl[1].x, ctrl[2].x, ctrl[3].x),
-                  Coordinate(k, ctrl[0].y, ctrl[1].y, ctrl[2].y, ctrl[3].y)};
-    }
-}
+void SampleBezier(Point p0, Point p1, Point p2, Point p3, Point* out) { Sample(p0, p1, p2, p3, out); }
 
-namespace {
-
-template <class Sampler>
-void KnobOutlines(Point* buffer, int width, int height, int columns, int rows) {
+void GenerateOutlinesStyle1(Point* buffer, int width, int height, int columns, int rows) {
     const int cw = width / columns, ch = height / rows;
     const EdgeUnits left(ch, cw, 3, 2, 2), bottom(cw, ch, 3, 2, 2);  // kh along the left edge, kw across
     GenerateCurved(buffer, width, height, columns, rows, 29, [&](Point* out, const EdgeFrame& f, bool straight) {
-        KnobEdge<Sampler>(out, f, f.vertical ? left : bottom, straight);
+        KnobEdge(out, f, f.vertical ? left : bottom, straight);
     });
-}
-
-template <class Sampler>
-void LobeOutlines(Point* buffer, int width, int height, int columns, int rows) {
-    const int cw = width / columns, ch = height / rows;
-    const EdgeUnits left(ch, cw, 5, 4, 6), bottom(cw, ch, 5, 4, 6);  // fh along the left edge, fw across
-    GenerateCurved(buffer, width, height, columns, rows, 31, [&](Point* out, const EdgeFrame& f, bool straight) {
-        LobeEdge<Sampler>(out, f, f.vertical ? left : bottom, straight);
-    });
-}
-
-#if PROHLIZEC_AVX_OUTLINES
-// Whole generators compiled for AVX: everything they call is inlined into them (flatten), so
-// the wide sampler is inlined too instead of being called per curve.
-__attribute__((target("avx"), flatten)) void KnobOutlinesAvx(Point* buffer, int width, int height, int columns,
-                                                            int rows) {
-    KnobOutlines<WideSampler>(buffer, width, height, columns, rows);
-}
-__attribute__((target("avx"), flatten)) void LobeOutlinesAvx(Point* buffer, int width, int height, int columns,
-                                                            int rows) {
-    LobeOutlines<WideSampler>(buffer, width, height, columns, rows);
-}
-#endif
-
-}  // namespace
-
-void GenerateOutlinesStyle1(Point* buffer, int width, int height, int columns, int rows) {
-#if PROHLIZEC_AVX_OUTLINES
-    if (HasAvx()) return KnobOutlinesAvx(buffer, width, height, columns, rows);
-#endif
-    KnobOutlines<PackedSampler>(buffer, width, height, columns, rows);
 }
 
 void GenerateOutlinesStyle0(Point* buffer, int width, int height, int columns, int rows) {
-#if PROHLIZEC_AVX_OUTLINES
-    if (HasAvx()) return LobeOutlinesAvx(buffer, width, height, columns, rows);
-#endif
-    LobeOutlines<PackedSampler>(buffer, width, height, columns, rows);
+    const int cw = width / columns, ch = height / rows;
+    const EdgeUnits left(ch, cw, 5, 4, 6), bottom(cw, ch, 5, 4, 6);  // fh along the left edge, fw across
+    GenerateCurved(buffer, width, height, columns, rows, 31, [&](Point* out, const EdgeFrame& f, bool straight) {
+        LobeEdge(out, f, f.vertical ? left : bottom, straight);
+    });
 }
 
 void GenerateOutlinesStyle2(Point* buffer, int width, int height, int columns, int rows) {

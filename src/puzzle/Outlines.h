@@ -26,10 +26,12 @@ inline const plat::Point* OutlineSlot(const plat::Point* buffer, int column, int
 // other style (such a board has no pieces). Point n/2 is the cell's bottom-right corner.
 int OutlinePointCount(int style);
 
-// A cubic Bezier curve sampled at n >= 2 evenly spaced parameters, both ends included.
-// t and u = 1 - t are single precision; each coordinate is summed wider, rounded to single
-// precision and truncated toward zero, so out[0] == ctrl[0] and out[n-1] == ctrl[3].
-void SampleBezier(const plat::Point ctrl[4], plat::Point* out, int n);
+// The cubic Bezier curve of control points p0 to p3 sampled at n evenly spaced parameters, both
+// ends included; n is kBezierSamples wherever the generators sample. t and u = 1 - t are single
+// precision; each coordinate is summed in double, rounded to single precision and truncated
+// toward zero, so out[0] == p0 and out[n-1] == p3.
+constexpr int kBezierSamples = 10;
+void SampleBezier(plat::Point p0, plat::Point p1, plat::Point p2, plat::Point p3, plat::Point* out);
 
 // Fill the slots of a columns x rows grid (each 1 to 30) for a picture of width x height.
 // Cells are width/columns by height/rows; the remainder strip belongs to no piece. Every

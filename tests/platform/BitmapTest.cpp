@@ -81,7 +81,6 @@ TEST(Bitmap, CopyRasterOps) {
         {RasterOp::SrcCopy, Rgb(1, 2, 3), Rgb(0x30, 0x0F, 0xF0), Rgb(0x30, 0x0F, 0xF0)},
         {RasterOp::SrcAnd, Rgb(0xF0, 0x3C, 0xFF), Rgb(0x3C, 0xF0, 0x00), Rgb(0x30, 0x30, 0x00)},
         {RasterOp::SrcPaint, Rgb(0xF0, 0x0C, 0x00), Rgb(0x0F, 0x30, 0x00), Rgb(0xFF, 0x3C, 0x00)},
-        {RasterOp::DstInvert, Rgb(0xF0, 0x0C, 0x00), Rgb(9, 9, 9), Rgb(0x0F, 0xF3, 0xFF)},
     };
     for (const Case& c : cases) {
         Bitmap dst(4, 4), src(4, 4);
@@ -136,44 +135,6 @@ TEST(Bitmap, CopyDoesNotWriteThroughSharedCopies) {
     b.Copy(b.Bounds(), white, 0, 0, RasterOp::SrcPaint);
     EXPECT_EQ(a.Pixel(0, 0), kBlack);
     EXPECT_EQ(b.Pixel(0, 0), kWhite);
-}
-
-TEST(Bitmap, InvertKeepsAlphaAndTwiceRestores) {
-    Bitmap b(3, 3);
-    b.Fill(Rgb(10, 20, 30));
-    b.Invert(Rect{-5, -5, 2, 2});
-    EXPECT_EQ(b.Pixel(1, 1), Rgb(245, 235, 225));
-    EXPECT_EQ(b.Pixel(2, 2), Rgb(10, 20, 30));
-    b.Invert(Rect{0, 0, 2, 2});
-    EXPECT_EQ(CountColor(b, Rgb(10, 20, 30)), 9);
-}
-
-TEST(Bitmap, StretchFromFillsTheWholeTarget) {
-    Bitmap src(2, 2);
-    src.Fill(kWhite);
-    Bitmap dst(7, 5);
-    dst.StretchFrom(src);
-    EXPECT_EQ(dst.Width(), 7);
-    EXPECT_EQ(dst.Height(), 5);
-    EXPECT_EQ(dst.Image().format(), QImage::Format_RGB32);
-    EXPECT_EQ(CountColor(dst, kWhite), 35);
-
-    dst.StretchFrom(Bitmap());
-    EXPECT_EQ(CountColor(dst, kBlack), 35);
-}
-
-TEST(Bitmap, DrawTransparentSkipsTheKeyAndClips) {
-    Bitmap icon(2, 2);
-    icon.Fill(kRed);  // the key
-    icon.SetPixel(1, 1, kWhite);
-    icon.SetPixel(0, 1, kGreen);
-    Bitmap b(3, 3);
-    b.DrawTransparent(-1, 1, icon, kRed);
-    b.DrawTransparent(2, 2, icon, kRed);  // only (2, 2) <- icon's red (0, 0): skipped
-    b.DrawTransparent(INT32_MAX, INT32_MAX, icon, kRed);
-    b.DrawTransparent(INT32_MIN, 0, icon, kRed);
-    EXPECT_EQ(Render(b), (std::vector<std::string>{"...", "...", "#.."}));
-    EXPECT_EQ(CountColor(b, kGreen), 0);  // the green pixel fell off the left edge
 }
 
 TEST(Bitmap, LinesLeaveOutTheEndPoint) {
@@ -313,7 +274,8 @@ TEST(Bitmap, DegeneratePolygonsAreSafe) {
         {"two points", {{1, 1}, {4, 1}}, 4},           // there and back: x 1..4
         {"collinear", {{0, 3}, {2, 3}, {5, 3}}, 6},    // zero area: the pen alone
         {"repeated vertices", {{1, 1}, {1, 1}, {1, 5}, {5, 5}, {5, 5}, {5, 1}, {1, 1}}, 25},
-        {"huge", {{-1000000000, -1000000000}, {-1000000000, 1000000000}, {1000000000, 0}}, 64},
+        {"large", {{-100000000, -100000000}, {-100000000, 100000000}, {100000000, 0}}, 64},
+        {"beyond 2^28: not filled", {{-1000000000, -1000000000}, {-1000000000, 1000000000}, {1000000000, 0}}, 0},
     };
     for (const Case& c : cases) {
         Bitmap b(8, 8);

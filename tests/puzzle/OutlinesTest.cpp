@@ -85,15 +85,11 @@ TEST(Outlines, Style2WorkedExampleAndRemainderStrip) {
 }
 
 TEST(SampleBezier, EndsExactAndInteriorTruncatedTowardZero) {
-    Points out(4);
-    const Point curve[4] = {{0, 0}, {0, 0}, {10, -10}, {10, -10}};
-    SampleBezier(curve, out.data(), 4);
-    // t = 1/3: 3 * u * t^2 * 10 + t^3 * 10 = 2.59; rounding would give 3, and flooring
-    // the negative coordinate -3.
-    EXPECT_EQ(out[0], (Point{0, 0}));
-    EXPECT_EQ(out[1], (Point{2, -2}));
-    EXPECT_EQ(out[2], (Point{7, -7}));
-    EXPECT_EQ(out[3], (Point{10, -10}));
+    Points out(kBezierSamples);
+    SampleBezier({0, 0}, {0, 0}, {10, -10}, {10, -10}, out.data());
+    // t = 3/9: 3 * u * t^2 * 10 + t^3 * 10 = 2.59; rounding would give 3, and flooring the
+    // negative coordinate -3.
+    EXPECT_EQ(out, (Points{{0, 0}, {0, 0}, {1, -1}, {2, -2}, {4, -4}, {5, -5}, {7, -7}, {8, -8}, {9, -9}, {10, -10}}));
 }
 
 // A 1 x 1 grid is one rectangle: every edge straight, corners in place.
@@ -195,29 +191,6 @@ TEST(Outlines, Style2IsDeterministic) {
     const Buffer b = Generate(2, 590, 442, 13, 7);
     for (int c = 0; c < 13; ++c)
         for (int r = 0; r < 7; ++r) EXPECT_EQ(a.Range(c, r, 0, 5), b.Range(c, r, 0, 5));
-}
-
-// The packed samplers against the documented sum: t and u = 1 - t in single precision, the
-// terms u^3 P0 + 3u^2 t P1 + 3u t^2 P2 + t^3 P3 summed in double left to right, rounded to
-// single precision and truncated. Coordinates up to the largest picture side and negative ones.
-TEST(SampleBezier, TenSamplesMatchTheScalarSumBitForBit) {
-    plat::SeedRandom(5);
-    for (int trial = 0; trial < 2000; ++trial) {
-        Point ctrl[4];
-        for (Point& p : ctrl) p = {int(plat::Random(6001)) - 1000, int(plat::Random(6001)) - 1000};
-        Point out[10];
-        SampleBezier(ctrl, out, 10);
-        for (int i = 0; i < 10; ++i) {
-            const float t = float(i) / 9.0f, u = 1.0f - t;
-            const double U = u, T = t;
-            auto coordinate = [&](int a, int b, int c, int d) {
-                return int(float(U * U * U * a + 3 * U * U * T * b + 3 * U * T * T * c + T * T * T * d));
-            };
-            const Point expected{coordinate(ctrl[0].x, ctrl[1].x, ctrl[2].x, ctrl[3].x),
-                                 coordinate(ctrl[0].y, ctrl[1].y, ctrl[2].y, ctrl[3].y)};
-            ASSERT_EQ(out[i], expected) << "trial " << trial << " sample " << i;
-        }
-    }
 }
 
 // Whole grids with real draws, digested: recorded from the plain scalar generator, so any
