@@ -134,7 +134,7 @@ public:
     QString ProgramFolder() const override { return programFolder_; }
     QString AlbumFolder() const override { return state_.AlbumFolder(); }
     int PictureCount() const override { return state_.Count(); }
-    plat::Bitmap DecodedPicture(const QString& path) const override;
+    game::PictureSource PictureAt(const QString& path) const override;
     int SelectedPicture() const override;
     QString PictureText(int index) const override;
     int PuzzleGridSize() const override { return puzzleGridSize_; }

@@ -95,7 +95,7 @@ void THlavni::ImMouseMove(browser::TImageButton* sender) {
     // picture it would play is scaled to the board, so that its click opens the game without
     // doing either (let go of once the pointer moves elsewhere).
     if (sender->Id() == browser::TitleButton::puzzle)
-        gameAhead_.Start(programFolder_, own_->InList() ? plat::Bitmap() : DecodedPicture(state_.SelectedPath()));
+        gameAhead_.Start(programFolder_, own_->InList() ? plat::Bitmap() : PictureAt(state_.SelectedPath()).held);
 }
 
 void THlavni::ImMouseDown(browser::TImageButton* sender) { DrawButtons(buttons_.Press(sender->Id())); }

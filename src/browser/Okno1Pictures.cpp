@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTreeWidget>
 #include <algorithm>
+#include <atomic>
 
 #include "browser/Okno1.h"
 #include "browser/PictureList.h"
@@ -225,18 +226,23 @@ void THlavni::PaintViewBackground(QPainter& p) {
     browser::TileBackground(target, texture_, shiftedTile_, state);
 }
 
-plat::Bitmap THlavni::DecodedPicture(const QString& path) const {
+game::PictureSource THlavni::PictureAt(const QString& path) const {
     if (own_->InList()) {
         // The game asks for the selected picture by its folder and name; a picture of one's own
-        // is decoded here, at the smallest scale that covers the board.
+        // is decoded, on the game's thread, at the smallest scale that covers the board.
         const int selected = SelectedPicture();
-        if (selected < 0 || path != state_.AlbumFolder() + PictureText(selected)) return {};
-        const pictures::DecodedPicture picture =
+        if (selected < 0 || path != state_.AlbumFolder() + PictureText(selected)) return game::PictureSource::File(path);
+        pictures::OwnPictures::BoardPicture picture =
             own_->ForBoard(selected, QSize(shared::kBoard.width, shared::kBoard.height));
-        if (!picture.Ok()) throw plat::ImageError(picture.message.toStdString());
-        return plat::Bitmap(picture.image);
+        if (picture.shown) return {plat::Bitmap(picture.shown->image), {}};
+        return {{}, [decode = std::move(picture.decode)](const std::atomic<bool>& cancel) {
+                    const pictures::DecodedPicture decoded = decode(cancel);
+                    if (!decoded.Ok()) throw plat::ImageError(decoded.message.toStdString());
+                    return plat::Bitmap(decoded.image);
+                }};
     }
-    return !loadedPicture_.isNull() && path == loadedPath_ ? plat::Bitmap(loadedPicture_) : plat::Bitmap();
+    if (!loadedPicture_.isNull() && path == loadedPath_) return {plat::Bitmap(loadedPicture_), {}};
+    return game::PictureSource::File(path);
 }
 int THlavni::SelectedPicture() const { return Obrazky->currentRow(); }
 QString THlavni::PictureText(int index) const {

@@ -7,15 +7,17 @@
 #include <QLabel>
 #include <QScreen>
 #include <algorithm>
-#include <new>
+#include <atomic>
 #include <future>
 #include <memory>
+#include <new>
+#include <optional>
 
 #include "game/BoardSurface.h"
 #include "game/PuzzleHost.h"
+#include "platform_core/Deadline.h"
 #include "platform_core/E2eReport.h"
 #include "platform_core/Geometry.h"
-#include "platform_core/PictureFormats.h"
 #include "platform_core/Services.h"
 #include "platform_desktop/EarlyShow.h"
 #include "platform_desktop/FixedPalette.h"
@@ -52,13 +54,16 @@ TFormPuzzle::TFormPuzzle(game::PuzzleHost& host, QWidget* owner, bool showWhileB
     cursors.RegisterCursor(plat::crHand, "HAND");
     cursors.RegisterCursor(plat::crGrabHand, "GRABHAND");
 
-    // Everything that can fail is decoded before the board exists (the browser usually holds
-    // the selected picture decoded already).
-    const QString picturePath = PicturePath(shared::kPromoFile);
-    JPG = host_.DecodedPicture(picturePath);
-    if (JPG.IsEmpty()) JPG = plat::LoadPictureFile(picturePath);
+    // Everything that can fail is decoded before the window shows and the board exists, each
+    // file on another thread that is given up at the deadline.
+    JPG = PictureToPlay(shared::kPromoFile);
     std::optional<game::GameSkins>& skins = ready.skins;
-    if (!skins) skins = game::GameSkins::Load(host_.ProgramFolder());
+    if (!skins) {
+        const QString folder = host_.ProgramFolder();
+        skins = plat::RunWithDeadline<game::GameSkins>(
+            [folder](const std::atomic<bool>&) { return game::GameSkins::Load(folder); }, host_.DecodeDeadline());
+        if (!skins) throw plat::TimedOut(game::InFolder(folder, QStringLiteral("data")));
+    }
     // The board's storage and the picture at its size on the board are made ready on another
     // core while the window is put together, so that the build below touches no fresh memory
     // and scales nothing. The storage comes back through the future alone (waited for on a
@@ -184,6 +189,13 @@ QString TFormPuzzle::PicturePath(const char* whenListEmpty) const {
     return game::InFolder(host_.AlbumFolder(), host_.PictureText(selected));
 }
 
+plat::Bitmap TFormPuzzle::PictureToPlay(const char* whenListEmpty) const {
+    const QString path = PicturePath(whenListEmpty);
+    game::PictureSource source = host_.PictureAt(path);
+    if (!source.held.IsEmpty()) return source.held;
+    return plat::DecodeInTime(std::move(source.decode), path, host_.DecodeDeadline());
+}
+
 void TFormPuzzle::CreateBoard(const plat::Bitmap& picture) {
     const game::Grid grid = game::PuzzleGrid(picture.Width(), picture.Height(), host_.PuzzleGridSize());
     columns_ = grid.columns;
@@ -306,13 +318,11 @@ void TFormPuzzle::ButOnClick(TMenuImage* sender) {
 void TFormPuzzle::NewGame() {
     const game::PuzzleHost::Choice played = host_.CurrentChoice();
     host_.PickRandomPicture();
-    // Decoded before anything changes, so a file that fails leaves the current game as it is,
-    // and the browser goes back to the picture being played.
+    // Decoded before anything changes, so a file that fails (or is not decoded in time) leaves
+    // the current game as it is, and the browser goes back to the picture being played.
     plat::Bitmap picture;
     try {
-        const QString path = PicturePath(shared::kNewGameFallbackFile);
-        picture = host_.DecodedPicture(path);
-        if (picture.IsEmpty()) picture = plat::LoadPictureFile(path);
+        picture = PictureToPlay(shared::kNewGameFallbackFile);
     } catch (...) {
         host_.RestoreChoice(played);
         throw;

@@ -74,7 +74,11 @@ protected:
 private:
     void BuildMenu(const game::GameSkins& skins);
     void BuildClock();
+    // The file of the list's selection, or `whenListEmpty` in the program folder.
     QString PicturePath(const char* whenListEmpty) const;
+    // That file's picture: as the host holds it, else decoded on another thread within the
+    // host's deadline (throws plat::Error when it fails or takes longer).
+    plat::Bitmap PictureToPlay(const char* whenListEmpty) const;
     void CreateBoard(const plat::Bitmap& picture);
     void EndPreview();
     void ApplyTiming();

@@ -1,14 +1,28 @@
 #pragma once
 #include <QString>
+#include <chrono>
 
 #include "platform_core/Bitmap.h"
 #include "platform_core/Clock.h"
+#include "platform_core/Deadline.h"
+#include "platform_core/PictureFormats.h"
 
 class QWidget;
 
 // What the game window reads from and asks of the browser window that starts it. The
 // browser implements it; the game layer never includes a browser header.
 namespace game {
+
+// The picture to play, as the game may take it to any thread: the bitmap the host holds
+// decoded already, or else a decode that reads nothing of the host.
+struct PictureSource {
+    plat::Bitmap held;
+    plat::PictureDecode decode;  // when nothing is held
+    // The file at `path`, decoded as its extension says.
+    static PictureSource File(const QString& path) {
+        return {{}, [path](const std::atomic<bool>&) { return plat::LoadPictureFile(path); }};
+    }
+};
 
 class PuzzleHost {
 public:
@@ -35,12 +49,12 @@ public:
     virtual void ShowPromotionalScreen() = 0;
     // The time the game's timers and pauses run on: the browser's.
     virtual plat::Clock& Time() = 0;
-    // The picture at `path` as the host already holds it decoded, else an empty bitmap: the
-    // game then need not decode the same file a second time.
-    virtual plat::Bitmap DecodedPicture(const QString& path) const {
-        (void)path;
-        return {};
-    }
+    // The picture at `path` (the file the game chose from the list, or one of the program's
+    // own): held when the host has it decoded already, so that the game need not decode the
+    // same file a second time.
+    virtual PictureSource PictureAt(const QString& path) const { return PictureSource::File(path); }
+    // How long the game waits for a picture to decode before it gives up on it.
+    virtual std::chrono::milliseconds DecodeDeadline() const { return plat::kPictureDeadline; }
 };
 
 }  // namespace game

@@ -183,11 +183,13 @@ void OwnPictures::EndSharpening() {
     emit Sharpening(false);
 }
 
-DecodedPicture OwnPictures::ForBoard(int index, QSize board) const {
-    if (index < 0 || index >= int(listedPaths_.size())) return decoder_({{}, board}, nullptr);  // says why
-    const QByteArray& file = listedPaths_[size_t(index)];
-    if (file == shownFile_ && Covers(shown_, board)) return shown_;
-    return decoder_({file, board}, nullptr);
+OwnPictures::BoardPicture OwnPictures::ForBoard(int index, QSize board) const {
+    // No file at all: the decode says why.
+    const QByteArray file = index >= 0 && index < int(listedPaths_.size()) ? listedPaths_[size_t(index)] : QByteArray();
+    if (!file.isEmpty() && file == shownFile_ && Covers(shown_, board)) return {shown_, {}};
+    return {std::nullopt, [decoder = decoder_, file, board](const std::atomic<bool>& cancel) {
+                return decoder({file, board}, &cancel);
+            }};
 }
 
 void OwnPictures::OnLoaderShown(const PictureRequest& request, const DecodedPicture& picture) {

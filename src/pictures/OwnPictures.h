@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -73,8 +74,12 @@ public:
     // scaled up while it is decoded again (Sharpening), one that is big enough ends that.
     void Relayout();
     // The picture `index` of the node entered, to play: the one on screen when it covers
-    // `board`, else decoded here.
-    DecodedPicture ForBoard(int index, QSize board) const;
+    // `board`, else a decode of it that reads nothing of this object (for another thread).
+    struct BoardPicture {
+        std::optional<DecodedPicture> shown;
+        std::function<DecodedPicture(const std::atomic<bool>& cancel)> decode;
+    };
+    BoardPicture ForBoard(int index, QSize board) const;
 
     Phase CurrentPhase() const { return phase_; }
 

@@ -131,6 +131,8 @@ Workers::~Workers() {
 
 bool Workers::AnyLeftBehind() { return leftBehind.load(); }
 
+void Workers::NoteLeftBehind() { leftBehind.store(true); }
+
 Workers::Ticket Workers::Post(Run run, Done done, int priority) {
     auto job = std::make_shared<Job>();
     job->run = std::move(run);

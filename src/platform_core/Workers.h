@@ -65,9 +65,11 @@ public:
     // Threads not running a job at this moment.
     int Idle() const;
 
-    // Whether any threads were left behind: a process that ends then skips its static destructors,
-    // which such a thread may still use.
+    // Whether any threads were left behind (here or by RunWithDeadline): a process that ends then
+    // skips its static destructors, which such a thread may still use.
     static bool AnyLeftBehind();
+    // Records a thread left running detached elsewhere.
+    static void NoteLeftBehind();
 
     // Threads worth running beside the GUI thread: one for each further core, at least two where
     // the machine has two cores or more, and no more than `atMost`.

@@ -45,6 +45,14 @@ TSplashScreen::TSplashScreen(QWidget* owner)
     : TSplashScreen(owner, plat::ProgramFolder() + QLatin1String(shared::kPromoFile)) {}
 
 TSplashScreen::TSplashScreen(QWidget* owner, const QString& picturePath)
+    : TSplashScreen(owner, picturePath, [file = QFile::encodeName(picturePath)](const std::atomic<bool>& cancel) {
+          plat::JpegOptions options;
+          options.cancel = &cancel;
+          return plat::DecodeJpegFile(file, plat::JpegLimits{}, options);
+      }) {}
+
+TSplashScreen::TSplashScreen(QWidget* owner, const QString& picturePath, plat::PictureDecode decode,
+                             std::chrono::milliseconds deadline)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
     setModal(true);
     setFixedSize(kWidth, kHeight);
@@ -53,7 +61,7 @@ TSplashScreen::TSplashScreen(QWidget* owner, const QString& picturePath)
     // was opened from.
     if (!owner) plat::SetTransientOwner(*this, plat::OwnerWindow());
 
-    const plat::Bitmap picture = plat::DecodeJpegFile(QFile::encodeName(picturePath));
+    const plat::Bitmap picture = plat::DecodeInTime(std::move(decode), picturePath, deadline);
     Image1 = new QLabel(this);
     Image1->setPixmap(QPixmap::fromImage(picture.Image()));
     Image1->setGeometry(0, 0, picture.Width(), picture.Height());  // takes the picture's size

@@ -1,7 +1,9 @@
 #pragma once
 #include <QDialog>
 #include <QString>
+#include <chrono>
 
+#include "platform_core/Deadline.h"
 #include "platform_core/Geometry.h"
 #include "shared/PromoLinks.h"
 
@@ -22,11 +24,14 @@ public:
     static constexpr int kWidth = shared::kPromoWidth;
     static constexpr int kHeight = shared::kPromoHeight;
 
-    // Decodes the promotional picture, data/Kav4.jpm in the program folder; a decoding failure
-    // propagates as plat::Error.
+    // Decodes the promotional picture, data/Kav4.jpm in the program folder, on another thread;
+    // a decoding failure, or a decode not done within the deadline, propagates as plat::Error.
     explicit TSplashScreen(QWidget* owner);
     // The same with the picture taken from another file.
     TSplashScreen(QWidget* owner, const QString& picturePath);
+    // The same with the picture that `decode` gives (`picturePath` names it in an error).
+    TSplashScreen(QWidget* owner, const QString& picturePath, plat::PictureDecode decode,
+                  std::chrono::milliseconds deadline = plat::kPictureDeadline);
 
     // Pointer events of Image1, in window coordinates (Image1 lies at (0, 0)).
     void OnMouseMove(int x, int y);

@@ -259,7 +259,7 @@ TEST_F(BrowserWindow, AFailedLoadAsksAndKeepsThePreviousPicture) {
     EXPECT_EQ(Obrazky()->currentRow(), 4);
     EXPECT_EQ(Label(), "4/9");
     EXPECT_EQ(Shown(), QSize(104, 54));
-    EXPECT_EQ(w->DecodedPicture(folder + "Blondyny/Blondyna04.jpm").Width(), 104);
+    EXPECT_EQ(w->PictureAt(folder + "Blondyny/Blondyna04.jpm").held.Width(), 104);
     EXPECT_TRUE(Obrazek()->isVisible());
     EXPECT_TRUE(w->View().PictureReady);
 

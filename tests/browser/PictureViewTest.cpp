@@ -75,7 +75,7 @@ TEST(PictureView, AFrameMadeAheadShowsWhatTheControlWouldScale) {
 // only for that very file, so the game never plays a picture other than the one asked for.
 TEST_F(BrowserFixture, DecodedPictureOnlyForTheFileShown) {
     const QString shown = folder + "Blondyny/Blondyna01.jpm";
-    EXPECT_EQ(w->DecodedPicture(shown).Width(), 101);
-    EXPECT_TRUE(w->DecodedPicture(folder + "Blondyny/Blondyna02.jpm").IsEmpty());
-    EXPECT_TRUE(w->DecodedPicture(folder + "data/Kav4.jpm").IsEmpty());
+    EXPECT_EQ(w->PictureAt(shown).held.Width(), 101);
+    EXPECT_TRUE(w->PictureAt(folder + "Blondyny/Blondyna02.jpm").held.IsEmpty());
+    EXPECT_TRUE(w->PictureAt(folder + "data/Kav4.jpm").held.IsEmpty());
 }

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -101,8 +102,14 @@ public:
     }
     void ShowPromotionalScreen() override { ++promotions; }
     plat::Clock& Time() override { return clock; }
+    game::PictureSource PictureAt(const QString& path) const override {
+        return pictureAt ? pictureAt(path) : game::PictureSource::File(path);
+    }
+    std::chrono::milliseconds DecodeDeadline() const override { return deadline; }
 
     plat::SteppedClock clock;  // the game's timers and pauses
+    std::function<game::PictureSource(const QString&)> pictureAt;  // else the file, decoded
+    std::chrono::milliseconds deadline = plat::kPictureDeadline;
     int gridSize = 8;
     int randomPicks = 0;
     int restores = 0;

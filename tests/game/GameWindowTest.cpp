@@ -5,7 +5,9 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 
 #include "Controls.h"
@@ -394,6 +396,52 @@ TEST_F(GameWindow, BrokenPictureInNewGameKeepsTheCurrentGame) {
     EXPECT_EQ(host.restores, 1);
     EXPECT_EQ(host.AlbumFolder(), folder.Path() + "Blondyny/");
     EXPECT_EQ(host.SelectedPicture(), 1);
+}
+
+// A picture whose decode never comes back is given up at the deadline, the way of a file that
+// fails: at the start no window; in a new game the current game stays and the browser goes back
+// to the picture played. The stuck threads are abandoned: nothing waits for them, not even the
+// window's end.
+TEST_F(GameWindow, APictureThatNeverDecodesIsGivenUpAtTheDeadline) {
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    const auto stuck = std::make_shared<std::atomic<int>>(0);  // decodes under way
+    host.deadline = 200ms;
+    const auto neverDecodes = [&](const QString&) {
+        return game::PictureSource{{}, [released, stuck](const std::atomic<bool>&) {
+                                       ++*stuck;
+                                       released.wait();
+                                       --*stuck;
+                                       return plat::Bitmap(8, 8);
+                                   }};
+    };
+    const auto within = [](auto&& action, std::chrono::milliseconds limit) {
+        const auto start = std::chrono::steady_clock::now();
+        action();
+        return std::chrono::steady_clock::now() - start < limit;
+    };
+    const auto failsInTime = [&](auto&& action) {
+        EXPECT_TRUE(within([&] { EXPECT_THROW(action(), plat::ImageError); }, 2s));
+    };
+
+    host.pictureAt = neverDecodes;
+    failsInTime([&] { game::PuzzleStart(host); });
+    EXPECT_EQ(FormPuzzle, nullptr);
+    EXPECT_EQ(cursors.current, plat::crDefault);
+
+    host.pictureAt = nullptr;
+    auto form = Open();
+    form->ButOnClick(Control<TMenuImage>(*form, "zamichej"));
+    const TPuzzle* board = form->Board();
+    host.pictureAt = neverDecodes;
+    failsInTime([&] { form->ButOnClick(Control<TMenuImage>(*form, "novy")); });
+    EXPECT_EQ(form->Board(), board);
+    EXPECT_FALSE(TPiece::AllFixed());
+    EXPECT_EQ(host.restores, 1);
+    EXPECT_EQ(host.AlbumFolder(), folder.Path() + "Blondyny/");
+    EXPECT_TRUE(within([&] { form.reset(); }, 1s));
+    EXPECT_EQ(*stuck, 2) << "both decodes still stuck, and nothing waited for them";
+    release.set_value();
 }
 
 // Running out of memory while a new game builds its board: the standard box, and the game

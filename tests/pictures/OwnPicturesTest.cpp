@@ -220,9 +220,15 @@ TEST_F(OwnPicturesTest, TheGameGetsThePictureOnScreenWhenItCoversTheBoard) {
     own->Show(0);
     ASSERT_TRUE(ArrivalsReach(1));
     ASSERT_TRUE(WaitFor([&] { return decoder.Decodes(files[1]) == 1; }));  // the neighbour
-    EXPECT_EQ(own->ForBoard(0, QSize(590, 577)).image.size(), QSize(640, 480));
+    const std::atomic<bool> going{false};
+    const auto onScreen = own->ForBoard(0, QSize(590, 577));
+    ASSERT_TRUE(onScreen.shown);
+    EXPECT_EQ(onScreen.shown->image.size(), QSize(640, 480));
     EXPECT_EQ(decoder.Decodes(files[0]), 1);
-    EXPECT_EQ(own->ForBoard(1, QSize(590, 577)).image.size(), QSize(480, 640));
+    const auto neighbour = own->ForBoard(1, QSize(590, 577));
+    EXPECT_FALSE(neighbour.shown);
+    EXPECT_EQ(decoder.Decodes(files[1]), 1) << "decoded by whoever runs the decode, not here";
+    EXPECT_EQ(neighbour.decode(going).image.size(), QSize(480, 640));
     EXPECT_EQ(decoder.Decodes(files[1]), 2);
-    EXPECT_FALSE(own->ForBoard(2, QSize(590, 577)).Ok());
+    EXPECT_FALSE(own->ForBoard(2, QSize(590, 577)).decode(going).Ok());
 }

@@ -7,6 +7,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +99,27 @@ TEST_F(SplashTest, PictureThatCannotBeDecodedIsAProgramError) {
     f.close();
     EXPECT_THROW(TSplashScreen(nullptr, corrupt), plat::Error);
     EXPECT_THROW(TSplashScreen(nullptr, dir_.filePath("missing.jpm")), plat::Error);
+}
+
+// A picture whose decode never comes back fails as a broken file does, at the deadline; the
+// stuck thread is left behind, not waited for. One that comes back in time is shown.
+TEST_F(SplashTest, PictureNotDecodedWithinTheDeadlineIsAProgramError) {
+    using namespace std::chrono_literals;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(TSplashScreen(nullptr, picture_,
+                               [released](const std::atomic<bool>&) {
+                                   released.wait();
+                                   return plat::Bitmap(TSplashScreen::kWidth, TSplashScreen::kHeight);
+                               },
+                               200ms),
+                 plat::ImageError);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    release.set_value();
+
+    TSplashScreen inTime(nullptr, picture_, [](const std::atomic<bool>&) { return plat::Bitmap(640, 480); }, 5s);
+    EXPECT_EQ(inTime.Image1->size(), QSize(640, 480));
 }
 
 TEST_F(SplashTest, DefaultPictureIsTheOneBesideTheExecutable) {
