@@ -111,14 +111,27 @@ void TPiece::MakeBitmaps(bool withOutline) {
     // and fixed like any other, and the game can be finished.
     mask_.SetPixel(shifted[0].x, shifted[0].y, plat::kBlack);
 
-    // Image = inverted mask (white inside, black outside) AND the picture's rectangle.
+    // Image = inverted mask (white inside, black outside) AND the picture's rectangle. An
+    // outline's last column and row lie on the far side of its cell (x1 = x0 + cw), one pixel
+    // beyond the picture where the cells fill it: there the picture's nearest pixel shows, so a
+    // fixed piece leaves no white line along the picture's edge.
     Pixels m(mask_), im(image_);
     for (int y = 0; y < h; ++y) {
         const Color* src = m.At(0, y);
         Color* dst = im.At(0, y);
         for (int x = 0; x < w; ++x) dst[x] = src[x] ^ kRgbBits;
     }
-    image_.Copy(Rect{0, 0, w, h}, picture_, minX, minY, plat::RasterOp::SrcAnd);
+    if (!picture_.IsEmpty()) {
+        const int pw = picture_.Width(), ph = picture_.Height();
+        const int inFrom = std::clamp(-minX, 0, w), inTo = std::clamp(pw - minX, inFrom, w);  // columns inside
+        for (int y = 0; y < h; ++y) {
+            const Color* row = picture_.Row(std::clamp(minY + y, 0, ph - 1));
+            Color* dst = im.At(0, y);
+            for (int x = 0; x < inFrom; ++x) dst[x] &= row[0];
+            for (int x = inFrom; x < inTo; ++x) dst[x] &= row[minX + x];
+            for (int x = inTo; x < w; ++x) dst[x] &= row[pw - 1];
+        }
+    }
     if (withOutline) image_.Polyline(shifted.data(), n - 1, plat::kBlack);
 
     homeX_ = minX + pictureLeft_;

@@ -14,52 +14,18 @@ trap stop_viewer EXIT
 export log viewer
 
 alive() { kill -0 "$viewer" 2>/dev/null || fail "the viewer died: $(tail -5 "$log.err")"; }
-count() { grep -c "$1" "$log" || true; }
 shot() { import -window root "$1"; }
 # The colour of one pixel of a screenshot, as RRGGBB.
 pixel() { convert "$1" -format "%[hex:u.p{$2,$3}]" info:; }
-# A fingerprint of a screen rectangle WxH+X+Y.
-region() { import -window root -crop "$1" -depth 8 rgb:- | md5sum; }
-export -f alive count region
-
-# The layout's numbers, from the program's own tables (layout_shell).
-source "${PROHLIZEC_LAYOUT:?the build writes it: tools/layout.sh}"
-# The game layout is centred on the 1280x800 screen; menu images are placed relative to it.
-layout_x=$(((1280 - layout_width) / 2)) layout_y=$(((800 - layout_height) / 2))
-
-# Moves the pointer into a menu image (layout position and size) until it lights, then clicks
-# it: once, or as many times as $6 says, as one multiple click.
-click_menu() {
-  local name=$1 x=$2 y=$3 w=$4 h=$5 clicks=${6:-1}
-  local rect="${w}x${h}+$((layout_x + x))+$((layout_y + y))"
-  local cx=$((layout_x + x + w / 2)) cy=$((layout_y + y + h / 2))
-  xdotool mousemove $((layout_x + 100)) $((layout_y + 580))  # on the backdrop, off every menu image
-  sleep 0.3
-  local unlit
-  unlit=$(region "$rect")
-  xdotool mousemove "$cx" "$cy"
-  wait_for "xdotool mousemove $cx $((cy + (RANDOM % 3) - 1)); [[ \$(region $rect) != '$unlit' ]]" 5 ||
-    fail "\"$name\" did not light with the pointer inside it"
-  xdotool click --repeat "$clicks" --delay 80 1
-}
+export -f alive
+source "$(dirname "$0")/game_lib.sh"
 
 await_viewer "label 1/9"
 browser=$win
 labels_before=$(count '^label ')
 
 # The puzzle button, on the title panel.
-xdotool mousemove --window "$browser" $button_puzzle click 1
-game_window() {
-  local w
-  for w in $(viewer_windows); do
-    [[ $w == "$browser" ]] && continue
-    xdotool getwindowgeometry "$w" | grep -q 'Geometry: 1280x800' && { echo "$w"; return 0; }
-  done
-  return 1
-}
-export -f game_window; export browser
-wait_for 'game_window >/dev/null' 15 || { alive; fail "the puzzle button opened no full-screen game window"; }
-sleep 0.5  # the assembled board is painted
+open_game
 
 # A double-click on a lit menu image gives its command once: one deal, and a preview that
 # lasts (the second press arrives as a double-click, on the board once the preview image hides).
@@ -125,11 +91,7 @@ choose_piece() {
 # Deals until some piece suits (nearly always the first deal).
 choice='' pieces=0
 for attempt in 1 2 3; do
-  before=$(count '^piece ')
-  click_menu "Zamíchat" $menu_zamichej
-  wait_for '[[ $(count "^piece ") -gt '"$before"' ]]' 10 || { alive; fail "the deal printed no pieces"; }
-  wait_for 'n=$(count "^piece "); sleep 0.3; [[ $n -eq $(count "^piece ") ]]' 5
-  pieces=$(($(count '^piece ') - before))
+  pieces=$(deal)
   [[ $pieces -ge 2 ]] || fail "a deal of $pieces pieces"
   choice=$(choose_piece "$pieces")
   [[ -n "$choice" ]] && break

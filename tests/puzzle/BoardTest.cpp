@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -87,13 +88,21 @@ protected:
         board.MouseMove(kLeft + bx + p->HomeX() + dx - p->X(), kTop + by + p->HomeY() + dy - p->Y());
         board.MouseUp(0, 0);
     }
-    // Board-image pixels inside the picture frame against the scaled picture.
+    // Board-image pixels inside the picture frame against the scaled picture, and the
+    // outlines' last column and row, just beyond the frame (where that is on the board),
+    // against its nearest pixels.
     void ExpectPictureAssembled(const TPuzzle& board) {
         const Rect f = board.PictureFrame();
-        for (int y = f.top; y < f.bottom; ++y)
-            for (int x = f.left; x < f.right; ++x)
-                ASSERT_EQ(image.picture.Pixel(kLeft + x, kTop + y), board.Picture().Pixel(x - f.left, y - f.top))
-                    << "board pixel " << x << "," << y;
+        const Bitmap& picture = board.Picture();
+        if (picture.IsEmpty()) return;  // a zero side: no pixel to show
+        for (int y = f.top; y <= std::min(f.bottom, kHeight - 1); ++y)
+            for (int x = f.left; x <= std::min(f.right, kWidth - 1); ++x) {
+                const int px = std::min(x - f.left, picture.Width() - 1);
+                const int py = std::min(y - f.top, picture.Height() - 1);
+                ASSERT_EQ(image.picture.Pixel(kLeft + x, kTop + y), picture.Pixel(px, py))
+                    << "board pixel " << x << "," << y << " of frame " << f.left << "," << f.top << " - " << f.right
+                    << "," << f.bottom;
+            }
     }
 };
 
@@ -224,7 +233,10 @@ TEST_F(Board, DroppingEveryPieceHomeRestoresThePicture) {
     struct Case {
         int style, w, h, columns, rows;
     } cases[] = {{1, 1024, 768, 8, 6}, {0, 1024, 768, 8, 6}, {2, 1024, 768, 8, 6},
-                 {1, 300, 1000, 5, 17}, {0, 400, 300, 13, 9}, {1, 800, 600, 30, 30}};
+                 {1, 300, 1000, 5, 17}, {0, 400, 300, 13, 9}, {1, 800, 600, 30, 30},
+                 // Cells that fill the scaled picture: the outlines end one pixel beyond it, on
+                 // the right (432 = 6 x 72) or on both sides (400 x 300 in cells of 50).
+                 {1, 768, 1024, 6, 8}, {1, 400, 300, 8, 6}, {2, 400, 300, 8, 6}};
     uint32_t seed = 11;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "style " << c.style << " grid " << c.columns << "x" << c.rows);
