@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "FuzzCheck.h"
+#include "InputFile.h"
 
 namespace {
 
@@ -19,39 +20,14 @@ enum Tail : uint8_t {
     kTooBig = 2,   // a hole past the largest file a picture within the limits can be
 };
 
-// One file in a folder of its own, removed when the fuzzer exits.
-struct InputFile {
-    QByteArray folder, path;
-    InputFile() {
-        char name[] = "/tmp/jpeg_file_fuzzer.XXXXXX";
-        if (!::mkdtemp(name)) std::abort();
-        folder = name;
-        path = folder + "/input.jpm";
-    }
-    ~InputFile() {
-        ::unlink(path.constData());
-        ::rmdir(folder.constData());
-    }
-};
-
-const InputFile& Input() {
-    static const InputFile file;
-    return file;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return -1;
     const uint8_t tail = data[0];
-    const QByteArray& path = Input().path;
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) std::abort();
-    for (size_t done = 1; done < size;) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n <= 0) std::abort();
-        done += size_t(n);
-    }
+    static const fuzz::InputFile input("/tmp/jpeg_file_fuzzer.XXXXXX", "input.jpm");
+    const QByteArray& path = input.Path();
+    const int fd = input.Rewrite(data + 1, size - 1);
     off_t length = off_t(size - 1);
     if (tail & kZeros) length += 1 << 20;
     if (tail & kTooBig) length = off_t(fuzz::kLimits.MaxFileBytes()) + 1;

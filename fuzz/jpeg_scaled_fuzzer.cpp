@@ -5,60 +5,29 @@
 // Outcome: a picture that covers the shown size within its own, or a failure with a reason;
 // never an unreadable file (it is a regular one), never a JPEG decoded when cancelled. Other
 // formats the sniffing takes go through Qt's reader of each, under the same limits.
-#include <QByteArray>
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "FuzzCheck.h"
+#include "InputFile.h"
 #include "pictures/PictureDecoder.h"
-
-namespace {
-
-// One file in a folder of its own, removed when the fuzzer exits.
-struct InputFile {
-    QByteArray folder, path;
-    InputFile() {
-        char name[] = "/tmp/jpeg_scaled_fuzzer.XXXXXX";
-        if (!::mkdtemp(name)) std::abort();
-        folder = name;
-        path = folder + "/input.jpg";
-    }
-    ~InputFile() {
-        ::unlink(path.constData());
-        ::rmdir(folder.constData());
-    }
-};
-
-void Write(const QByteArray& path, const uint8_t* data, size_t size) {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) std::abort();
-    for (size_t done = 0; done < size;) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n <= 0) std::abort();
-        done += size_t(n);
-    }
-    ::close(fd);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return -1;
-    static const InputFile input;
+    static const fuzz::InputFile input("/tmp/jpeg_scaled_fuzzer.XXXXXX", "input.jpg");
     const QSize box(data[0] * 4, data[1] * 4);  // a side of 0: no box
     const std::atomic<bool> cancel{(data[2] & 1) != 0};
-    Write(input.path, data + 3, size - 3);
+    ::close(input.Rewrite(data + 3, size - 3));
 
-    const pictures::DecodedPicture d = pictures::DecodePicture({input.path, box}, &cancel);
+    const pictures::DecodedPicture d = pictures::DecodePicture({input.Path(), box}, &cancel);
     using pictures::DecodeError;
     if (d.error == DecodeError::Unreadable || (d.error == DecodeError::Cancelled && !cancel)) std::abort();
     if (!d.Ok()) {
         if (d.message.isEmpty() || !d.image.isNull()) std::abort();
         return 0;
     }
-    if (cancel && pictures::IsJpegFile(input.path)) std::abort();  // only JPEG's decode is cancelled
+    if (cancel && pictures::IsJpegFile(input.Path())) std::abort();  // only JPEG's decode is cancelled
     const QSize have = d.image.size(), full = d.fullSize;
     if (d.image.isNull() || !pictures::Covers(d, box)) std::abort();
     if (have.width() > full.width() || have.height() > full.height()) std::abort();
