@@ -33,11 +33,12 @@ export log
 
 # Starts the viewer with the arguments given, in the folder the files named by the SVGs lie in
 # (a relative reference would be looked for there), every file access traced; sets $viewer.
+bin=$(realpath "$PROHLIZEC_BIN")  # started from another folder
 start_traced() {
   : >"$log"
   : >"$trace"
   (cd "$outside" && exec strace -f --seccomp-bpf -qq -e trace=%file -o "$trace" \
-     env PROHLIZEC_E2E=1 "$PROHLIZEC_BIN" "$@") >>"$log" 2>>"$log.err" &
+     env PROHLIZEC_E2E=1 "$bin" "$@") >>"$log" 2>>"$log.err" &
   tracer=$!
   viewer=
   wait_for 'viewer=$(ps -o pid= --ppid "$tracer" | tr -d " "); [[ -n $viewer ]]' 10 || fail "the viewer did not start"
