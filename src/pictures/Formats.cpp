@@ -33,7 +33,16 @@ bool PnmBegins(QByteArrayView h) { return h.size() >= 3 && At(h, 0) == 'P' && At
 bool XbmBegins(QByteArrayView h) { return h.contains("#define"); }
 bool XpmBegins(QByteArrayView h) { return h.startsWith("/* XPM */"); }
 
-// In the order they are tried: those with a magic first, the loosest (TGA, WBMP) last.
+// In the order they are tried: those with a magic first, the loosest (TGA, WBMP) last. Why each
+// reads only the file given:
+//   jpeg      the program's own decoder (libjpeg on the file's bytes)
+//   png       libpng on the device; no chunk names another file
+//   gif, bmp, ppm (PBM/PGM/PPM), xbm, xpm, tga, wbmp
+//             Qt's own parsers of the device's bytes
+//   webp      libwebp on the bytes, which its reader takes whole (readsWhole bounds them)
+//   tiff      libtiff through the device's read and seek; sub-images lie in the same file
+//   ico       Qt's own parser; an entry goes to the PNG reader by name only when it begins with
+//             PNG's signature, which that reader takes, so nothing is left to guessing
 constexpr PictureFormat kFormats[] = {
     {nullptr, "image/jpeg;", JpegBegins},
     {"png", "image/png;", PngBegins},
