@@ -38,14 +38,13 @@ void ReportLoose() {
     plat::E2eReport("loose %d", loose);
 }
 
-// The screen the game covers: the owner's, else the primary one.
-QRect ScreenGeometry(QWidget* owner) {
+}  // namespace
+
+QRect game::GameScreen(QWidget* owner) {
     QScreen* screen = owner ? owner->screen() : nullptr;
     if (!screen) screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect(0, 0, game::kLayoutWidth, game::kLayoutHeight);
+    return screen ? screen->geometry() : QRect();
 }
-
-}  // namespace
 
 TFormPuzzle::TFormPuzzle(game::PuzzleHost& host, QWidget* owner, bool showWhileBuilding, game::GameReady ready)
     : QDialog(owner, Qt::Window | Qt::FramelessWindowHint), host_(host) {
@@ -68,13 +67,13 @@ TFormPuzzle::TFormPuzzle(game::PuzzleHost& host, QWidget* owner, bool showWhileB
     // core while the window is put together, so that the build below touches no fresh memory
     // and scales nothing. The storage comes back through the future alone (waited for on a
     // throw too), so nothing builds from it before it is ready.
-    const game::Grid grid = game::PuzzleGrid(JPG.Width(), JPG.Height(), host_.PuzzleGridSize());
+    TakeGrid(JPG);
     std::future<std::unique_ptr<puzzle::BoardStorage>> storageReady = std::async(
-        std::launch::async, [storage = std::move(ready.storage), picture = JPG, grid]() mutable {
+        std::launch::async,
+        [storage = std::move(ready.storage), picture = JPG, columns = columns_, rows = rows_]() mutable {
             try {
                 if (!storage) storage = std::make_unique<puzzle::BoardStorage>();
-                storage->Reserve(BoardWidth, BoardHeight, picture.Width(), picture.Height(), grid.columns,
-                                 grid.rows);
+                storage->Reserve(BoardWidth, BoardHeight, picture.Width(), picture.Height(), columns, rows);
                 storage->PreparePicture(picture, BoardWidth, BoardHeight);
             } catch (const std::bad_alloc&) {
                 // The build finds memory short itself and says so.
@@ -82,7 +81,7 @@ TFormPuzzle::TFormPuzzle(game::PuzzleHost& host, QWidget* owner, bool showWhileB
             return std::move(storage);
         });
 
-    const QRect screen = ScreenGeometry(owner);
+    const QRect screen = game::GameScreen(owner);
     const game::LayoutOffset offset = game::CentreLayout(screen.width(), screen.height());
     offsetX_ = offset.x;
     offsetY_ = offset.y;
@@ -196,10 +195,13 @@ plat::Bitmap TFormPuzzle::PictureToPlay(const char* whenListEmpty) const {
     return plat::DecodeInTime(std::move(source.decode), path, host_.DecodeDeadline());
 }
 
-void TFormPuzzle::CreateBoard(const plat::Bitmap& picture) {
+void TFormPuzzle::TakeGrid(const plat::Bitmap& picture) {
     const game::Grid grid = game::PuzzleGrid(picture.Width(), picture.Height(), host_.PuzzleGridSize());
     columns_ = grid.columns;
     rows_ = grid.rows;
+}
+
+void TFormPuzzle::CreateBoard(const plat::Bitmap& picture) {
     board_ = std::make_unique<TPuzzle>(*storage_, BoardLeft, BoardTop, BoardWidth, BoardHeight, *PracObr, picture,
                                        host_.PuzzlePieceStyle(), columns_, rows_);
     board_->OnStop = [this](TPuzzle& b) { OnStop(b); };
@@ -328,6 +330,7 @@ void TFormPuzzle::NewGame() {
         throw;
     }
     JPG = std::move(picture);
+    TakeGrid(JPG);
     if (board_) board_->ShowEmpty();
     timing_.ResetForNewGame();
     ApplyTiming();

@@ -2,6 +2,7 @@
 // The full-screen jigsaw game window. Its controls and state are its own; the rules of its
 // clock, preview, layout and grid live in game_core, and it forwards to them.
 #include <QDialog>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <memory>
@@ -79,6 +80,9 @@ private:
     // That file's picture: as the host holds it, else decoded on another thread within the
     // host's deadline (throws plat::Error when it fails or takes longer).
     plat::Bitmap PictureToPlay(const char* whenListEmpty) const;
+    // Columns and Rows for `picture`: PuzzleGridSize along its longer side.
+    void TakeGrid(const plat::Bitmap& picture);
+    // A board of `picture` cut into Columns x Rows.
     void CreateBoard(const plat::Bitmap& picture);
     void EndPreview();
     void ApplyTiming();
@@ -113,3 +117,9 @@ private:
 
 // The game window while it is shown, else nullptr.
 extern TFormPuzzle* FormPuzzle;
+
+namespace game {
+// The screen the game covers: its owner's, else the primary one; empty when there is none, which
+// the puzzle start refuses as a screen narrower than 800.
+QRect GameScreen(QWidget* owner);
+}  // namespace game

@@ -1,7 +1,5 @@
 #include "PuzzleStart.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 #include <memory>
 
@@ -35,12 +33,6 @@ RefusalText TextOf(StartRefusal r) {
     return {"", ""};
 }
 
-int ScreenWidthFor(QWidget* window) {
-    QScreen* screen = window ? window->screen() : nullptr;
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().width() : 0;
-}
-
 }  // namespace
 
 bool PuzzleStartAllowed(int screenWidth, const QString& programFolder) {
@@ -58,7 +50,7 @@ bool PuzzleStartAllowed(int screenWidth, const QString& programFolder) {
 
 bool PuzzleStart(PuzzleHost& host, GameReady ready) {
     QWidget* owner = host.HostWindow();
-    if (!PuzzleStartAllowed(ScreenWidthFor(owner), host.ProgramFolder())) return false;
+    if (!PuzzleStartAllowed(GameScreen(owner).width(), host.ProgramFolder())) return false;
     std::unique_ptr<TFormPuzzle> form;
     try {
         form = std::make_unique<TFormPuzzle>(host, owner, /*showWhileBuilding=*/true, std::move(ready));

@@ -38,12 +38,12 @@ void BoardStorage::CheckAllocation() const {
     if (fault_ && fault_()) throw std::bad_alloc();
 }
 
-BoardStorage::Use::Use(BoardStorage& s) : storage(s) {
+BoardStorage::Hold::Hold(BoardStorage& s) : storage(s) {
     if (storage.inUse_) throw std::logic_error("one board at a time");
     storage.inUse_ = true;
 }
 
-BoardStorage::Use::~Use() {
+BoardStorage::Hold::~Hold() {
     storage.arena_.Reset();  // the board's pieces are gone, and their bitmaps with them
     storage.inUse_ = false;
 }

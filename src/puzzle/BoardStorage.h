@@ -47,12 +47,12 @@ public:
 
     // A board's hold on its storage, from the start of its build to its end. Only one board
     // holds it at a time: a second is refused with std::logic_error.
-    class Use {
+    class Hold {
     public:
-        explicit Use(BoardStorage& storage);
-        ~Use();
-        Use(const Use&) = delete;
-        Use& operator=(const Use&) = delete;
+        explicit Hold(BoardStorage& storage);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
         BoardStorage& storage;
     };
 

@@ -73,7 +73,7 @@ private:
     void ComposeBare();
     static void DeletePieces();
 
-    puzzle::BoardStorage::Use storage_;  // first: held from the start of the build to the very end
+    puzzle::BoardStorage::Hold storage_;  // first: held from the start of the build to the very end
     plat::Bitmap cleanBoard_;
     plat::Bitmap workBoard_;
     puzzle::BoardImage& boardImage_;
