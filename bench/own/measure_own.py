@@ -97,9 +97,12 @@ def first_picture(prog, cold):
 
 
 def folder_first_picture(prog, name):
-    for _ in range(STARTS_PER_ROUND):
+    """Warm starts: the first of a round untimed, since the cold starts before it dropped the
+    caches (the program's libraries, the folder's files)."""
+    for timed in [False] + [True] * STARTS_PER_ROUND:
         pid, ms, _ = screen.start_showing(prog)
-        record(name, ms)
+        if timed:
+            record(name, ms)
         end(pid)
         screen.reap_strays()
 
