@@ -30,6 +30,12 @@ public:
     void OpenUrl(const QString&) override {}
 };
 
+// Nobody to ask: nothing is chosen.
+class NoChooser : public FileChooserService {
+public:
+    std::vector<QByteArray> ChoosePicturesOrFolder(const QStringList&) override { return {}; }
+};
+
 DefaultServices gDefaults;
 
 // The installed service, or the default: the desktop's when it supplied one, else `Quiet`.
@@ -62,6 +68,7 @@ ServiceSlot<CursorService, RememberingCursors> gCursors(&DefaultServices::cursor
 ServiceSlot<PointerConfinement, ClampingConfinement> gConfinement(&DefaultServices::confinement);
 ServiceSlot<MessageService, StderrMessages> gMessages(&DefaultServices::messages);
 ServiceSlot<ShellService, NoShell> gShell(&DefaultServices::shell);
+ServiceSlot<FileChooserService, NoChooser> gFileChooser(&DefaultServices::fileChooser);
 
 }  // namespace
 
@@ -98,5 +105,7 @@ MessageService& MessageService::Get() { return gMessages.Get(); }
 MessageService* MessageService::Install(MessageService* s) { return gMessages.Install(s); }
 ShellService& ShellService::Get() { return gShell.Get(); }
 ShellService* ShellService::Install(ShellService* s) { return gShell.Install(s); }
+FileChooserService& FileChooserService::Get() { return gFileChooser.Get(); }
+FileChooserService* FileChooserService::Install(FileChooserService* s) { return gFileChooser.Install(s); }
 
 }  // namespace plat

@@ -4,7 +4,9 @@
 // instance; Install() swaps it and returns the previous one (nullptr restores the default).
 // The defaults are quiet stand-ins of this layer (no sound, no pointer moved, boxes written to
 // stderr) until the desktop layer supplies its own (plat::UseDesktopServices()).
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +96,18 @@ public:
     static ShellService* Install(ShellService* service);
 };
 
+// The desktop's dialog for choosing pictures or a folder to open. Gives local paths as the file
+// system spells them (a name need not be UTF-8), each a file or a folder; none when the user
+// cancels. `mimeTypes`: the files offered.
+class FileChooserService {
+public:
+    virtual ~FileChooserService() = default;
+    virtual std::vector<QByteArray> ChoosePicturesOrFolder(const QStringList& mimeTypes) = 0;
+
+    static FileChooserService& Get();
+    static FileChooserService* Install(FileChooserService* service);
+};
+
 // The quiet defaults, kept as bases of the desktop's services: the rules they hold (which
 // cursor is current, where a confined position lies) are the same on every desktop.
 class RememberingCursors : public CursorService {
@@ -129,6 +143,7 @@ struct DefaultServices {
     PointerConfinement* (*confinement)() = nullptr;
     MessageService* (*messages)() = nullptr;
     ShellService* (*shell)() = nullptr;
+    FileChooserService* (*fileChooser)() = nullptr;
 };
 // Call before the first Get() of a service: a default already created stays.
 void SetDefaultServices(const DefaultServices& defaults);

@@ -13,6 +13,7 @@
 #include "platform_desktop/Translations.h"
 #include "platform_core/PictureFormats.h"
 #include "platform_desktop/DesktopServices.h"
+#include "platform_desktop/FileChooser.h"
 #include "platform_desktop/PulseSoundPlayer.h"
 #include "platform_core/Services.h"
 #include "platform_desktop/SoundBank.h"
@@ -158,7 +159,7 @@ Service* Make() {
 void UseDesktopServices() {
     SetDefaultServices({&Make<SoundService, ResourceSounds>, &Make<CursorService, QtCursors>,
                         &Make<PointerConfinement, QtConfinement>, &Make<MessageService, QtMessages>,
-                        &Make<ShellService, QtShell>});
+                        &Make<ShellService, QtShell>, &Make<FileChooserService, DesktopFileChooser>});
 }
 
 }  // namespace plat
