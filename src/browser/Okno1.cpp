@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "browser/AnimationPlayer.h"
 #include "browser/Panel.h"
 #include "browser/PictureList.h"
 #include "browser/PictureView.h"
@@ -58,6 +59,7 @@ THlavni::THlavni(QWidget* parent, plat::Clock& clock, StartUp start)
                               std::move(start.loader));
 
         BuildControls();
+        player_ = std::make_unique<browser::TAnimationPlayer>(clock_, [this](const QImage& frame) { Obrazek->SetPicture(frame); });
         // The sizing frame goes around the controls, on top of them.
         frame_ = new browser::TWindowFrame(this, [this] { return !isMaximized() && !isMinimized(); });
         frame_->setObjectName(QStringLiteral("frame"));
@@ -242,6 +244,7 @@ void THlavni::BuildView() {
             PaintBackground();
         }
     };
+    ScrollBox1->OnZoomWheel = [this](double notches, QPoint at) { ZoomBy(notches, at); };
 }
 
 void THlavni::FillCatalogue() {

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "browser_core/BrowserState.h"
+#include "browser_core/KeyPolicy.h"
 #include "browser_core/TitleButtons.h"
 #include "browser_core/ViewState.h"
+#include "browser_core/Zoom.h"
 #include "game/GameSkins.h"
 #include "game/PuzzleHost.h"
 #include "platform_core/Bitmap.h"
@@ -27,6 +29,7 @@ class QTreeWidgetItem;
 class TPanel;
 
 namespace pictures {
+struct Animation;
 class OwnPictures;
 class PictureLoader;
 enum class OwnArrival;
@@ -35,6 +38,7 @@ struct PictureRequest;
 }  // namespace pictures
 
 namespace browser {
+class TAnimationPlayer;
 class TImage;
 class TPaintBox;
 class TPictureList;
@@ -116,7 +120,14 @@ public:
 
     // The application-wide key hook: sees every key press before it is dispatched, also in
     // modal windows. Returns whether the press is handled (then it is not dispatched).
-    bool AppMessage(int key);
+    bool AppMessage(int key, Qt::KeyboardModifiers modifiers = {});
+
+    // Beyond the design's keys and gestures: the browser's own commands (stepping through the
+    // pictures, zoom, the file dialog), the zoom about a point of the view, and the picture
+    // dragged across the view with Ctrl held.
+    void RunCommand(browser::BrowserCommand command);
+    void ZoomBy(double notches, QPoint anchor);
+    const browser::ViewZoom& Zoom() const { return zoom_; }
 
     // Plain state, for the game and for tests.
     const browser::ViewState& View() const { return view_; }
@@ -178,8 +189,10 @@ private:
     QImage DecodeSelectedPicture(QImage& frame);
     // Steps of a load once the picture is decoded: ranges, layout, picture, background, label.
     // `frame`: the picture stretched for the view, when it was made ahead.
-    void ShowLoadedPicture(const QImage& frame = {});
-    void PutLoadedPicture(const QImage& frame = {});  // the picture and its layout, not the label
+    // `animation`: the frames of a moving picture, played from its first (the picture itself).
+    void ShowLoadedPicture(const QImage& frame = {}, std::shared_ptr<const pictures::Animation> animation = {});
+    // The picture and its layout, not the label.
+    void PutLoadedPicture(const QImage& frame = {}, std::shared_ptr<const pictures::Animation> animation = {});
     void ShowPositionLabel(const QString& text);
     void ShowNoPicture();
     // The album pictures' loader, making frames for the view as it now is.
@@ -203,8 +216,21 @@ private:
     void OnOwnNodeListed(int node);
     int OwnNodeIndex(const QTreeWidgetItem* node) const;
     // The box a picture of one's own is decoded for: the view's client area in device pixels,
-    // or empty (in full) at actual size.
+    // or empty (in full) at actual size; zoomed, the zoomed size.
     QSize DecodeBox() const;
+    // The box the design's mode shows pictures in (the neighbours are decoded for it).
+    QSize ModeBox() const;
+    // The design's mode, the zoom left: ActualSize, the button's hint, the layout.
+    void ShowDesignMode(browser::LeaveZoom why);
+    // The picture shown `width` x `height` (its scroll ranges), its `point` under `anchor`
+    // (viewport coordinates).
+    void ShowAbout(QPoint anchor, browser::PicturePoint point, int width, int height);
+    // The zoom is left when another picture is asked for or shown.
+    void LeaveZoomForAnotherPicture();
+    // Whether the image control draws its picture scaled to itself (zoomed, or sharpening).
+    void UpdateImageScaling();
+    // A press with Ctrl held on a picture larger than the view drags the picture across it.
+    bool PanEvent(QEvent* event);
 
     // Controls, named as the window's layout names them.
     TPanel* Panel1 = nullptr;  // top, 33 high: the title-bar buttons
@@ -226,6 +252,21 @@ private:
     bool built_ = false;
 
     browser::ViewState view_;
+    browser::ViewZoom zoom_;
+    // The picture point the last zoom step kept under its anchor, and the scroll that left: a
+    // further step about the same anchor, nothing scrolled since, keeps that very point rather
+    // than the one the rounding of the scroll left there.
+    struct ZoomAnchor {
+        QPoint anchor;
+        browser::PicturePoint point;
+        QPoint scroll{-1, -1};
+    } zoomAnchor_;
+    struct Pan {
+        bool active = false;
+        QPoint pressedAt;  // global
+        QPoint scrolledAt;
+    } pan_;
+    bool sharpening_ = false;  // the picture on screen is a smaller decode standing in
     browser::BrowserState state_;
     browser::TitleButtons buttons_;
     std::unique_ptr<browser::PictureSource> source_;
@@ -238,6 +279,7 @@ private:
     std::unique_ptr<pictures::OwnPictures> own_;
     QTreeWidgetItem* ownRoot_ = nullptr;
     std::vector<QTreeWidgetItem*> ownItems_;
+    std::unique_ptr<browser::TAnimationPlayer> player_;  // a moving picture's frames in the view
     game::GameAhead gameAhead_;  // what opening the game takes, done while the puzzle button is lit
     plat::Bitmap texture_;        // 128x128 paper texture; released on close
     plat::Bitmap shiftedTile_;    // scratch of the texture's size for the tiler

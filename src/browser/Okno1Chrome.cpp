@@ -126,10 +126,8 @@ void THlavni::ImOnClick(browser::TImageButton* sender) {
             PuzzleCommand();
             break;
         case TitleButton::skutecny_prep:
-            view_.ActualSize = !view_.ActualSize;
-            // The hint names what the next click does.
-            sender->setToolTip(view_.ActualSize ? QStringLiteral("Zarovnat do okna") : QString::fromUtf8("Skutečný rozměr"));
-            LayoutShownPicture();
+            // Flips the mode, and leaves a zoom.
+            ShowDesignMode(browser::LeaveZoom::ActualSizeButton);
             Obrazky->setFocus();
             repaint();
             break;

@@ -5,8 +5,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTreeWidget>
 
+#include "browser/AnimationPlayer.h"
 #include "browser/Okno1.h"
 #include "browser/Panel.h"
 #include "browser/PictureList.h"
@@ -15,6 +17,7 @@
 
 void THlavni::OnClose() {
     view_.Closing = true;
+    if (player_) player_->Stop();
     view_.PictureReady = false;
     texture_ = plat::Bitmap();
     shiftedTile_ = plat::Bitmap();
@@ -35,6 +38,8 @@ bool THlavni::eventFilter(QObject* watched, QEvent* event) {
         const auto* me = static_cast<QMouseEvent*>(event);
         if (me->button() == Qt::LeftButton && Label1->rect().contains(me->position().toPoint())) Label1Click();
     }
+    // With Ctrl held a large picture is dragged across the view instead of the window.
+    if ((watched == PaintBox1 || watched == Obrazek) && PanEvent(event)) return true;
     // Pointer events of the controls that drag the window (the tree only resets the buttons).
     const bool dragSurface = watched == Panel1 || watched == dole || watched == PaintBox1 || watched == Obrazek;
     if (dragSurface || watched == TreeView1->viewport()) {
@@ -60,7 +65,8 @@ bool THlavni::eventFilter(QObject* watched, QEvent* event) {
     // A key press reaches the application once on its native window before it is forwarded
     // to the focus widget (and perhaps its parents): act on that first delivery only.
     if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
-        return AppMessage(static_cast<QKeyEvent*>(event)->key());
+        const auto* key = static_cast<QKeyEvent*>(event);
+        return AppMessage(key->key(), key->modifiers());
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -74,14 +80,19 @@ void CollapseAll(QTreeWidgetItem* node) {
 
 }  // namespace
 
-bool THlavni::AppMessage(int key) {
+bool THlavni::AppMessage(int key, Qt::KeyboardModifiers modifiers) {
     const auto focus = [this] {
         const QWidget* focused = QApplication::focusWidget();
         if (focused == Obrazky) return browser::KeyFocus::PictureList;
         if (focused == TreeView1) return browser::KeyFocus::Tree;
+        if (focused && (focused == ScrollBox1 || ScrollBox1->isAncestorOf(focused))) return browser::KeyFocus::View;
+        // Another window (the game, a box, a dialog) has the keyboard.
+        if (focused ? focused->window() != this : QGuiApplication::focusWindow() != windowHandle())
+            return browser::KeyFocus::Elsewhere;
         return browser::KeyFocus::Other;
     };
-    const browser::KeyPlan plan = browser::PlanKey(key, focus());
+    const bool scrollsAcross = ScrollBox1->horizontalScrollBar()->maximum() > 0;
+    const browser::KeyPlan plan = browser::PlanKey(key, focus(), modifiers, scrollsAcross);
     bool handled = plan.handled;
     if (plan.focusTree) TreeView1->setFocus();
     if (plan.showPromotional) ShowPromotionalScreen();
@@ -96,6 +107,7 @@ bool THlavni::AppMessage(int key) {
         }
         handled = true;
     }
+    RunCommand(plan.command);
     return handled;
 }
 

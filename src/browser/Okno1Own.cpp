@@ -36,7 +36,8 @@ std::vector<QByteArray> DroppedPaths(const QMimeData* data) {
 
 void THlavni::BuildOwnPictures() {
     own_ = std::make_unique<pictures::OwnPictures>(
-        pictures::OwnPictures::View{[this] { return DecodeBox(); }, [this] { return ViewFramer(); }});
+        pictures::OwnPictures::View{[this] { return DecodeBox(); }, [this] { return ViewFramer(); },
+                                    [this] { return ModeBox(); }});
     // Heard once the window is built: what arrives while it is built is asked for again.
     connect(own_.get(), &pictures::OwnPictures::Arrived, this,
             [this](pictures::OwnArrival arrival, const pictures::DecodedPicture& picture) {
@@ -46,8 +47,10 @@ void THlavni::BuildOwnPictures() {
         if (built_ && !view_.Closing) OnOwnPictureFailed();
     });
     connect(own_.get(), &pictures::OwnPictures::Sharpening, this, [this](bool on) {
-        Obrazek->SetScaledUp(on);
-        plat::CursorService::Get().SetCursor(on ? plat::crHourGlass : plat::crDefault);
+        sharpening_ = on;
+        UpdateImageScaling();
+        // A zoom goes on meanwhile: no hourglass for its steps.
+        if (!on || !zoom_.Active()) plat::CursorService::Get().SetCursor(on ? plat::crHourGlass : plat::crDefault);
     });
     connect(own_.get(), &pictures::OwnPictures::NodeListed, this, [this](int node) { OnOwnNodeListed(node); });
 }
@@ -107,7 +110,7 @@ void THlavni::OnOwnPictureArrived(pictures::OwnArrival arrival, const pictures::
             }
             pictureSize_ = picture.fullSize;
             loadedPath_.clear();
-            PutLoadedPicture(picture.frame);
+            PutLoadedPicture(picture.frame, picture.animation);
             plat::E2eReport("given picture shown");
             break;
         case pictures::OwnArrival::Listed:
@@ -116,10 +119,11 @@ void THlavni::OnOwnPictureArrived(pictures::OwnArrival arrival, const pictures::
             if (onScreen)
                 ShowPositionLabel(state_.PositionLabel());
             else
-                ShowLoadedPicture(picture.frame);
+                ShowLoadedPicture(picture.frame, picture.animation);
             break;
         case pictures::OwnArrival::Sharper:
             Obrazek->SetPicture(loadedPicture_, picture.frame);
+            plat::E2eReport("sharper %dx%d", loadedPicture_.width(), loadedPicture_.height());
             break;
     }
 }
@@ -138,7 +142,7 @@ void THlavni::OnOwnNodeListed(int node) {
     if (!reportComes && OwnNodeIndex(current) == node) OnChangeTree(current);
 }
 
-QSize THlavni::DecodeBox() const {
+QSize THlavni::ModeBox() const {
     if (view_.ActualSize) return {};
     const browser::ViewMeasures m = ScrollBox1->Measures();
     const qreal ratio = devicePixelRatioF();

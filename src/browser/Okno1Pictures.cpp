@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "browser/AnimationPlayer.h"
 #include "browser/Okno1.h"
 #include "browser/PictureList.h"
 #include "browser/PictureView.h"
@@ -109,8 +110,10 @@ void THlavni::LoadPicture() {
     ShowLoadedPicture();
 }
 
-void THlavni::PutLoadedPicture(const QImage& frame) {
+void THlavni::PutLoadedPicture(const QImage& frame, std::shared_ptr<const pictures::Animation> animation) {
     view_.PictureReady = false;
+    LeaveZoomForAnotherPicture();
+    UpdateImageScaling();
     ScrollBox1->SetRanges(pictureSize_.width(), pictureSize_.height());
     ScrollBox1->SetScrollPos(0, 0);
     LayoutPicture(pictureSize_);
@@ -122,10 +125,11 @@ void THlavni::PutLoadedPicture(const QImage& frame) {
     ScrollBox1->repaint();
     view_.PictureReady = true;
     PaintBackground();
+    player_->Play(std::move(animation));
 }
 
-void THlavni::ShowLoadedPicture(const QImage& frame) {
-    PutLoadedPicture(frame);
+void THlavni::ShowLoadedPicture(const QImage& frame, std::shared_ptr<const pictures::Animation> animation) {
+    PutLoadedPicture(frame, std::move(animation));
     ShowPositionLabel(state_.PositionLabel());
 }
 
@@ -204,8 +208,9 @@ void THlavni::OnClickObr() { LoadPicture(); }
 
 
 void THlavni::LayoutPicture(QSize picture) {
-    view_.Layout = browser::LayoutPictureRect(ScrollBox1->Measures(), picture.width(), picture.height(),
-                                              view_.ActualSize);
+    const browser::ViewMeasures measures = ScrollBox1->Measures();
+    view_.Layout = zoom_.Active() ? browser::LayoutZoomed(measures, picture.width(), picture.height(), zoom_.Factor())
+                                  : browser::LayoutPictureRect(measures, picture.width(), picture.height(), view_.ActualSize);
     ScrollBox1->Apply(view_.Layout);
 }
 

@@ -3,10 +3,12 @@
 #include "platform_core/FittedFrame.h"
 #include "platform_core/Geometry.h"
 
+#include <QApplication>
 #include <QMetaObject>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -41,9 +43,9 @@ void TImage::SetStretch(bool stretch) {
     update();
 }
 
-void TImage::SetScaledUp(bool scaledUp) {
-    if (scaledUp_ == scaledUp) return;
-    scaledUp_ = scaledUp;
+void TImage::SetScaled(bool scaled) {
+    if (scaled_ == scaled) return;
+    scaled_ = scaled;
     update();
 }
 
@@ -76,7 +78,7 @@ void TImage::paintEvent(QPaintEvent* event) {
         const QRectF r = event->rect();
         const QImage& frame = StretchedFrame(ratio);
         p.drawImage(r, frame, QRectF(r.topLeft() * ratio, r.size() * ratio));
-    } else if (scaledUp_ && width() > 0 && height() > 0) {
+    } else if (scaled_ && width() > 0 && height() > 0) {
         // Only the exposed part, scaled straight from the picture: no full-size copy is made.
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF r = event->rect();
@@ -192,6 +194,26 @@ void TScrollBox::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     UpdateBars();
     if (OnResized) OnResized();
+}
+
+void TScrollBox::wheelEvent(QWheelEvent* event) {
+    const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    const QPoint delta = event->angleDelta();
+    if (held == Qt::ControlModifier) {
+        if (OnZoomWheel && delta.y() != 0) OnZoomWheel(delta.y() / 120.0, event->position().toPoint());
+        event->accept();
+        return;
+    }
+    if (held == Qt::ShiftModifier) {
+        // As many lines across as a notch scrolls down.
+        const int notchEighths = delta.y() != 0 ? delta.y() : delta.x();
+        QScrollBar* across = horizontalScrollBar();
+        across->setValue(across->value() -
+                         notchEighths * QApplication::wheelScrollLines() * across->singleStep() / 120);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
 }
 
 void TScrollBox::scrollContentsBy(int dx, int dy) {

@@ -23,9 +23,9 @@ public:
     bool Covers() const;
     void SetStretch(bool stretch);
     bool Stretch() const { return stretch_; }
-    // At actual size: the picture is a smaller decode standing in for the full one until that
-    // comes, drawn scaled up to the control.
-    void SetScaledUp(bool scaledUp);
+    // Unstretched, the picture drawn scaled to the control, the exposed part straight from the
+    // picture: a zoomed picture, or a smaller decode standing in for the full one at actual size.
+    void SetScaled(bool scaled);
     // The picture as a stretched paint shows it: scaled smoothly to the control's size in
     // device pixels (`ratio` of them to a logical pixel) once, then kept while neither the
     // picture nor that size changes (the view's background repaints paint the control again and
@@ -43,7 +43,7 @@ private:
 
     QImage picture_;
     bool stretch_ = false;
-    bool scaledUp_ = false;
+    bool scaled_ = false;
     QImage frame_;
     qint64 frameSource_ = 0;  // cacheKey() of the picture frame_ was scaled from
     int framesScaled_ = 0;
@@ -89,9 +89,14 @@ public:
     void Apply(const PictureLayout& layout);
 
     std::function<void()> OnResized;  // after the viewport has its new size
+    // Ctrl and the wheel: `notches` (up positive; a fine wheel's fractions) at `at` (viewport
+    // coordinates).
+    std::function<void(double notches, QPoint at)> OnZoomWheel;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Shift and the wheel scroll across; Ctrl and the wheel zoom.
+    void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:

@@ -12,12 +12,11 @@ int ZoomSide(int side, double zoom) {
     return std::max(1, int(std::lround(side * zoom)));
 }
 
-// A point's place across the old picture, 0 at its left edge and 1 at its right, mapped onto
-// the new one and turned into the scroll position that puts it back under the anchor.
-int KeepAxis(int anchor, int oldStart, int oldLength, int newLength, int client) {
-    const double across = oldLength > 0 ? double(anchor - oldStart) / oldLength : 0.5;
-    const int most = std::max(0, newLength - client);
-    return std::clamp(int(std::lround(across * newLength - anchor)), 0, most);
+double Across(int at, int start, int length) { return length > 0 ? double(at - start) / length : 0.5; }
+
+int KeepAxis(double across, int anchor, int length, int client) {
+    const int most = std::max(0, length - client);
+    return std::clamp(int(std::lround(across * length - anchor)), 0, most);
 }
 
 }  // namespace
@@ -34,10 +33,13 @@ PictureLayout LayoutZoomed(const ViewMeasures& view, int pw, int ph, double zoom
     return LayoutPictureRect(view, size.width, size.height, true);
 }
 
-ScrollPosition ScrollKeepingPoint(int anchorX, int anchorY, const PictureLayout& before, int width, int height,
-                                  int clientWidth, int clientHeight) {
-    return {KeepAxis(anchorX, before.ShownLeft, before.width, width, clientWidth),
-            KeepAxis(anchorY, before.ShownTop, before.height, height, clientHeight)};
+PicturePoint PointUnder(int x, int y, const PictureLayout& layout) {
+    return {Across(x, layout.ShownLeft, layout.width), Across(y, layout.ShownTop, layout.height)};
+}
+
+ScrollPosition ScrollKeeping(PicturePoint point, int anchorX, int anchorY, int width, int height, int clientWidth,
+                             int clientHeight) {
+    return {KeepAxis(point.x, anchorX, width, clientWidth), KeepAxis(point.y, anchorY, height, clientHeight)};
 }
 
 bool ViewZoom::Step(double notches, double shown, double fit) {

@@ -35,12 +35,19 @@ struct ScrollPosition {
     friend bool operator==(const ScrollPosition&, const ScrollPosition&) = default;
 };
 
-// The scroll positions that keep the picture's point under (anchorX, anchorY) (view client
-// coordinates) in place, once the picture laid out at `before` is shown `width` x `height` in a
-// client area of clientWidth x clientHeight with ranges of that size. Each is clamped to what
-// the range allows, so at an edge of the picture the point moves.
-ScrollPosition ScrollKeepingPoint(int anchorX, int anchorY, const PictureLayout& before, int width, int height,
-                                  int clientWidth, int clientHeight);
+// A point of the picture as a share of its width and height from its top-left corner.
+struct PicturePoint {
+    double x = 0.5;
+    double y = 0.5;
+};
+// The point under (x, y) (view client coordinates) of the picture laid out at `layout`.
+PicturePoint PointUnder(int x, int y, const PictureLayout& layout);
+
+// The scroll positions that put `point` under (anchorX, anchorY) once the picture is shown
+// `width` x `height` in a client area of clientWidth x clientHeight with ranges of that size.
+// Each is clamped to what the range allows, so at an edge of the picture the point moves.
+ScrollPosition ScrollKeeping(PicturePoint point, int anchorX, int anchorY, int width, int height, int clientWidth,
+                             int clientHeight);
 
 // What hands the picture back from the zoom to the design's modes.
 enum class LeaveZoom {

@@ -8,6 +8,7 @@
 
 #include "pictures/ApngReader.h"
 #include "pictures/Formats.h"
+#include "pictures/PictureDecoder.h"
 #include "pictures/PictureLimits.h"
 
 namespace pictures {
@@ -24,10 +25,6 @@ bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(
 bool FramesFit(QSize size, int64_t count) {
     return !size.isEmpty() && !BeyondLimits(size) && count <= kMostFrames &&
            count * size.width() * size.height() <= kLimits.maxPixels;
-}
-
-QImage Shown(const QImage& image) {
-    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
 // GIF and WebP: Qt's plugins hand every frame over whole, already composed.
@@ -48,7 +45,7 @@ Animation ReadWithQt(QIODevice& device, const char* format, const std::atomic<bo
         if (Cancelled(cancel)) return {};
         QImage image;
         if (!reader.read(&image) || image.size() != size) return {};
-        animation.frames.push_back({Shown(image), PlayedDelay(reader.nextImageDelay())});
+        animation.frames.push_back({InViewFormat(image), PlayedDelay(reader.nextImageDelay())});
     }
     return animation;
 }
@@ -78,7 +75,7 @@ Animation ReadApng(QIODevice& device, const std::atomic<bool>* cancel) {
                                                   : QPainter::CompositionMode_Source);
             p.drawImage(frame->at, frame->image);
         }
-        animation.frames.push_back({Shown(canvas), PlayedDelay(frame->delayMs)});
+        animation.frames.push_back({InViewFormat(canvas), PlayedDelay(frame->delayMs)});
         QPainter p(&canvas);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         if (dispose == ApngDispose::Background) p.fillRect(region, Qt::transparent);

@@ -14,7 +14,7 @@
 namespace pictures {
 
 struct AnimationFrame {
-    QImage image;     // Format_RGB32, or Format_ARGB32_Premultiplied when it has alpha
+    QImage image;     // as PictureDecoder shows pictures (InViewFormat)
     int delayMs = 0;  // how long it is shown
 };
 

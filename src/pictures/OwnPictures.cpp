@@ -157,9 +157,12 @@ void OwnPictures::Show(int index) {
     phase_ = Phase::Decoding;
     listedIndex_ = index;
     asked_ = listedPaths_[size_t(index)];
-    const QSize box = view_.box();
-    Loader().Show({asked_, box}, Neighbours(index, box));  // may report at once
+    // Another picture is shown as the view shows other pictures (not zoomed).
+    const QSize box = asked_ == shownFile_ ? view_.box() : OtherBox();
+    Loader().Show({asked_, box}, Neighbours(index, OtherBox()));  // may report at once
 }
+
+QSize OwnPictures::OtherBox() const { return view_.otherBox ? view_.otherBox() : view_.box(); }
 
 void OwnPictures::Relayout() {
     if (phase_ != Phase::Shown && phase_ != Phase::Sharpening) return;
@@ -174,7 +177,7 @@ void OwnPictures::Relayout() {
     phase_ = Phase::Sharpening;
     sharpeningBox_ = box;
     emit Sharpening(true);
-    Loader().Show({shownFile_, box}, Neighbours(listedIndex_, box));  // may report at once
+    Loader().Show({shownFile_, box}, Neighbours(listedIndex_, OtherBox()));
 }
 
 void OwnPictures::EndSharpening() {

@@ -39,6 +39,9 @@ public:
     struct View {
         std::function<QSize()> box;
         std::function<PictureLoader::Framer()> framer;
+        // The box other pictures (the neighbours, another one asked for) will be shown in,
+        // where it is not the one on screen's (a zoom of that picture); none: `box`.
+        std::function<QSize()> otherBox = {};
     };
 
     // A node's pictures, for the list.
@@ -103,6 +106,7 @@ private:
     void OnLoaderShown(const PictureRequest& request, const DecodedPicture& picture);
     void EndSharpening();
     std::vector<PictureRequest> Neighbours(int index, QSize box) const;
+    QSize OtherBox() const;
 
     const View view_;
     const PictureLoader::Decoder decoder_;

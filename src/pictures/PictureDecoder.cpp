@@ -24,19 +24,6 @@ DecodedPicture Failed(DecodeError error, const QString& message) {
     return d;
 }
 
-// Premultiplied ARGB32 where some pixel is not opaque, else RGB32: an alpha channel with nothing
-// transparent in it is an opaque picture, shown and played as one.
-QImage InViewFormat(const QImage& image) {
-    if (!image.hasAlphaChannel()) return image.convertToFormat(QImage::Format_RGB32);
-    QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < argb.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        if (!std::all_of(row, row + argb.width(), [](QRgb p) { return qAlpha(p) == 255; })) return argb;
-    }
-    argb.reinterpretAsFormat(QImage::Format_RGB32);  // every alpha byte is 0xFF, as RGB32 wants
-    return argb;
-}
-
 QString Shown(const QByteArray& path) { return QFile::decodeName(path); }
 
 DecodedPicture Unreadable(const QByteArray& path) {
@@ -79,7 +66,8 @@ DecodedPicture NotAPicture(const QByteArray& path) {
 }
 
 // A format read through Qt's plugin of that name (see Formats.h), and no other.
-DecodedPicture DecodeWithQt(plat::RegularFile regular, const PictureRequest& request, const char* format) {
+DecodedPicture DecodeWithQt(plat::RegularFile regular, const PictureRequest& request, const char* format,
+                            const std::atomic<bool>* cancel) {
     QFile file;
     if (!file.open(regular.Descriptor(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return Unreadable(request.path);
@@ -114,10 +102,27 @@ DecodedPicture DecodeWithQt(plat::RegularFile regular, const PictureRequest& req
     DecodedPicture d;
     d.image = std::move(image);
     d.fullSize = fullSize;
+    // A moving picture's frames, all of them whole; turned by EXIF, they would not fit the still.
+    Animation animation = ReadAnimation(file, cancel);
+    if (animation.Moving() && animation.size == fullSize) {
+        d.image = animation.frames.front().image;
+        d.animation = std::make_shared<const Animation>(std::move(animation));
+    }
     return d;
 }
 
 }  // namespace
+
+QImage InViewFormat(const QImage& image) {
+    if (!image.hasAlphaChannel()) return image.convertToFormat(QImage::Format_RGB32);
+    QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        if (!std::all_of(row, row + argb.width(), [](QRgb p) { return qAlpha(p) == 255; })) return argb;
+    }
+    argb.reinterpretAsFormat(QImage::Format_RGB32);  // every alpha byte is 0xFF, as RGB32 wants
+    return argb;
+}
 
 QSize ShownSize(QSize fullSize, QSize box) {
     if (box.isEmpty() || fullSize.isEmpty()) return fullSize;
@@ -155,7 +160,7 @@ DecodedPicture DecodeFile(const PictureRequest& request, const std::atomic<bool>
     if (!file.IsOpen()) return Unreadable(request.path);
     const SniffedPicture sniffed = SniffPicture(file.Descriptor());
     if (!sniffed.IsPicture()) return NotAPicture(request.path);
-    if (!sniffed.IsJpeg()) return DecodeWithQt(std::move(file), request, sniffed.format->qtName);
+    if (!sniffed.IsJpeg()) return DecodeWithQt(std::move(file), request, sniffed.format->qtName, cancel);
     return DecodeJpeg(file, request, cancel);
 }
 

@@ -8,6 +8,9 @@
 #include <QSize>
 #include <QString>
 #include <atomic>
+#include <memory>
+
+#include "pictures/Animation.h"
 
 namespace pictures {
 
@@ -35,10 +38,17 @@ struct DecodedPicture {
     // The picture stretched to the size it is shown at, made ahead by the loader's worker (see
     // PictureLoader::Framer); null when none was made.
     QImage frame;
+    // The frames of a moving picture (each the whole picture, full size; `image` is its still
+    // picture, the first frame); null for a still one.
+    std::shared_ptr<const Animation> animation;
     DecodeError error = DecodeError::None;
     QString message;  // for the user, in Czech, when error is set
     bool Ok() const { return error == DecodeError::None; }
 };
+
+// Premultiplied ARGB32 where some pixel is not opaque, else RGB32: an alpha channel with nothing
+// transparent in it is an opaque picture, shown and played as one.
+QImage InViewFormat(const QImage& image);
 
 // The size a picture of `fullSize` takes fitted into `box` (never enlarged; proportions kept;
 // a side that comes out fractional is rounded up). `fullSize` itself when the box is empty.

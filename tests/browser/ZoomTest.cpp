@@ -110,7 +110,7 @@ TEST(ZoomLayout, TheAnchoredPointStaysWithinHalfAPixel) {
         const ZoomedSize size = ZoomPictureSize(pw, ph, c.zoom);
         for (int ax = 0; ax < 1000; ax += 111) {
             for (int ay = 0; ay < 700; ay += 97) {
-                const ScrollPosition s = ScrollKeepingPoint(ax, ay, c.before, size.width, size.height, 1000, 700);
+                const ScrollPosition s = ScrollKeeping(PointUnder(ax, ay, c.before), ax, ay, size.width, size.height, 1000, 700);
                 ASSERT_GE(s.x, 0);
                 ASSERT_GE(s.y, 0);
                 ASSERT_LE(s.x, size.width - 1000);
@@ -134,15 +134,22 @@ TEST(ZoomLayout, TheAnchoredPointStaysWithinHalfAPixel) {
     EXPECT_GT(checked, 200);  // most of the points are away from the edges
 }
 
+namespace {
+// The point under (x, y) of the picture laid out at `before`, kept there at the new size.
+ScrollPosition Keep(int x, int y, const PictureLayout& before, int width, int height, int clientWidth, int clientHeight) {
+    return ScrollKeeping(PointUnder(x, y, before), x, y, width, height, clientWidth, clientHeight);
+}
+}  // namespace
+
 TEST(ZoomLayout, EdgesAndPicturesThatFitClampTheScroll) {
     const PictureLayout fitted = LayoutPictureRect(kView, 6000, 4000, false);
     // Zoomed out of the top-left corner past the edge: the scroll stops at 0.
-    EXPECT_EQ(ScrollKeepingPoint(0, 0, LayoutZoomed({1002, 702, 1, 0, 0}, 6000, 4000, 1.0), 3000, 2000, 1000, 700),
+    EXPECT_EQ(Keep(0, 0, LayoutZoomed({1002, 702, 1, 0, 0}, 6000, 4000, 1.0), 3000, 2000, 1000, 700),
               (ScrollPosition{0, 0}));
     // A point right of the picture, zoomed in to a picture that still fits across: nothing to
     // scroll that way.
-    EXPECT_EQ(ScrollKeepingPoint(999, 350, fitted, 900, 2000, 1000, 700).x, 0);
+    EXPECT_EQ(Keep(999, 350, fitted, 900, 2000, 1000, 700).x, 0);
     // Zoomed out about the centre at the far end of the ranges: the far edges stay at the view's.
-    EXPECT_EQ(ScrollKeepingPoint(500, 350, LayoutZoomed({1002, 702, 1, 5000, 3300}, 6000, 4000, 1.0), 4800, 3200, 1000, 700),
+    EXPECT_EQ(Keep(500, 350, LayoutZoomed({1002, 702, 1, 5000, 3300}, 6000, 4000, 1.0), 4800, 3200, 1000, 700),
               (ScrollPosition{3800, 2500}));
 }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QPainter>
 
 #include "Animations.h"
 #include "PictureFiles.h"
 #include "pictures/Animation.h"
+#include "pictures/PictureDecoder.h"
 
 using namespace pictures;
 
@@ -181,4 +184,20 @@ TEST(MomentAt, FramesByTheClockLoopingOrStoppingOnTheLast) {
         EXPECT_EQ(m.untilNextMs, c.moment.untilNextMs) << c.plays << " plays at " << c.elapsed;
     }
     EXPECT_EQ(MomentAt(Animation{}, 500), (AnimationMoment{0, -1}));  // a still picture stays
+}
+
+TEST(DecodePicture, AMovingPictureComesWithItsFramesItsFirstFrameAsItsPicture) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString moving = dir.filePath(QStringLiteral("moving.gif")), still = dir.filePath(QStringLiteral("still.png"));
+    test::WriteFile(moving, Gif(0));
+    test::WriteFile(still, test::Encoded(Frames()[1], "PNG"));
+    // Decoded for a box smaller than the picture: the frames come whole all the same.
+    const DecodedPicture picture = DecodePicture({QFile::encodeName(moving), QSize(40, 30)});
+    ASSERT_TRUE(picture.Ok());
+    ASSERT_TRUE(picture.animation);
+    EXPECT_EQ(picture.animation->frames.size(), Frames().size());
+    EXPECT_EQ(picture.image.convertToFormat(QImage::Format_RGB32), Frames()[0]);  // what the puzzle plays
+    EXPECT_EQ(picture.fullSize, Frames()[0].size());
+    EXPECT_FALSE(DecodePicture({QFile::encodeName(still), {}}).animation);
 }

@@ -267,7 +267,8 @@ std::vector<QImage> animationFrames() {
         for (int x = 0; x < kCanvas.width(); x += 20) p.fillRect(x, 0, 20, kCanvas.height(), QColor(stripes[(x / 20) % 2]));
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(balls[k]));
-        p.drawEllipse(QPoint(30 + k * 33, 60 + (k % 2 ? -25 : 25)), 24, 24);
+        p.drawEllipse(QPoint(30 + k * 33, 50 + (k % 2 ? -20 : 20)), 20, 20);
+        p.fillRect(0, kCanvas.height() - 20, kCanvas.width(), 20, QColor(balls[k]));
         frames.push_back(image);
     }
     return frames;
@@ -279,10 +280,11 @@ bool makeAnimations(const QString& dir) {
     std::vector<GifFrame> gif;
     std::vector<ApngFrame> apng;
     std::vector<WebpFrame> webp;
-    for (const QImage& image : images) {
-        gif.push_back({image, {}, kAnimationFrameMs / 10});
-        apng.push_back({image, {}, kAnimationFrameMs, 1000});
-        webp.push_back({image, kAnimationFrameMs});
+    for (size_t k = 0; k < images.size(); ++k) {
+        const int ms = kAnimationFrameMs[k % std::size(kAnimationFrameMs)];
+        gif.push_back({images[k], {}, ms / 10});
+        apng.push_back({images[k], {}, ms, 1000});
+        webp.push_back({images[k], ms});
     }
     const std::pair<const char*, QByteArray> files[] = {
         {"animace.gif", WriteGif(canvas, gif, 0)},

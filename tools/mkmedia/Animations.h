@@ -46,11 +46,11 @@ struct WebpFrame {
 QByteArray WriteAnimatedWebp(QSize canvas, const std::vector<WebpFrame>& frames, int loops);
 
 // The program's own moving pictures, for its tests and screenshots: a ball bouncing over
-// stripes in four frames of 300 ms, looping for ever, as "animace.gif", "animace.png" (APNG)
-// and "animace.webp".
+// stripes in four frames, each with a bar along the bottom in the ball's colour, looping for
+// ever, as "animace.gif", "animace.png" (APNG) and "animace.webp".
 bool makeAnimations(const QString& dir);
-// The frames those files hold.
+// The frames those files hold, and how long each is shown.
 std::vector<QImage> animationFrames();
-inline constexpr int kAnimationFrameMs = 300;
+inline constexpr int kAnimationFrameMs[4] = {300, 600, 300, 900};
 
 }  // namespace media
