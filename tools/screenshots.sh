@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes the README screenshots with the end-to-end harness: the browser after start-up and the
-# game after a deal (one piece already snapped home), each on a private 1280x800 virtual screen.
+# Makes the README screenshots with the end-to-end harness: the browser after start-up, the
+# game after a deal (one piece already snapped home), one's own folder and its puzzle, and a
+# zoomed photo, each on a private 1280x800 virtual screen.
 # Usage: tools/screenshots.sh [BIN_DIR]   (default build/bin)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,6 +15,8 @@ export PROHLIZEC_LAYOUT=${PROHLIZEC_LAYOUT:-$bin_dir/../tools/layout.sh}
 E2E_OUT=$out bash "$root/tests/e2e/xvfb-run.sh" "$bin_dir" "$root/tests/e2e/browser.sh"
 E2E_OUT=$out bash "$root/tests/e2e/xvfb-run.sh" "$bin_dir" "$root/tests/e2e/game.sh"
 E2E_OUT=$out bash "$root/tests/e2e/xvfb-run.sh" "$bin_dir" "$root/tests/e2e/own_puzzle.sh"
+PROHLIZEC_MKMEDIA=${PROHLIZEC_MKMEDIA:-$bin_dir/../tools/mkmedia/mkmedia} \
+  E2E_OUT=$out bash "$root/tests/e2e/xvfb-run.sh" "$bin_dir" "$root/tests/e2e/zoom.sh"
 
 # The browser window and the game's 800x600 layout, as captured; strongest lossless
 # compression, with no time stamps, so an unchanged picture gives an unchanged file.
@@ -22,4 +25,5 @@ for name in browser game; do
 done
 convert "$out/own_browser.png" -strip -quality 95 "$root/docs/screenshot-own-browser.png"
 convert "$out/own_puzzle.png" -strip -quality 95 "$root/docs/screenshot-own-game.png"
+convert "$out/zoomed_photo.png" -strip -quality 95 "$root/docs/screenshot-own-zoomed.png"
 ls -l "$root"/docs/screenshot-*.png

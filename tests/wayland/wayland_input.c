@@ -7,10 +7,15 @@
  *   move X Y        pointer to (X, Y) in output pixels
  *   rel DX DY       pointer by (DX, DY), as a mouse moves it
  *   down | up [right | middle]   a button, the left one unless named
+ *   wheel N         N notches of the wheel, down (negative: up); hwheel N: right (left)
+ *   key KEY         a key pressed and released, with the modifiers held (see hold)
+ *   hold MODS       ctrl, shift, ctrl+shift or none: the modifiers held from now on
+ *   type TEXT       the text typed (letters, digits, space and / . _ -)
  *   launcher        show the launcher window (app id "e2e-launcher")
  *   token           an activation token for the last pointer event on the launcher
  *   close-launcher  hide the launcher window again
- * The pointer device lives as long as the program: the seat loses its pointer when it ends. */
+ * KEY is an X keysym's name for the keys the tests press (Right, space, Home, plus, o, ...).
+ * The devices live as long as the program: the seat loses them when it ends. */
 #define _GNU_SOURCE
 #include <linux/input-event-codes.h>
 #include <stdio.h>
@@ -21,6 +26,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include "virtual-keyboard-client-protocol.h"
 #include "virtual-pointer-client-protocol.h"
 #include "xdg-activation-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -37,6 +43,9 @@ static struct {
     struct xdg_activation_v1* activation;
     struct zwlr_virtual_pointer_manager_v1* pointer_manager;
     struct zwlr_virtual_pointer_v1* virtual_pointer;
+    struct zwp_virtual_keyboard_manager_v1* keyboard_manager;
+    struct zwp_virtual_keyboard_v1* keyboard;
+    uint32_t held;  /* the modifier mask held */
     unsigned width, height;
     /* the launcher */
     struct wl_surface* surface;
@@ -200,9 +209,83 @@ static void Global(void* d, struct wl_registry* r, uint32_t name, const char* if
         g.activation = wl_registry_bind(r, name, &xdg_activation_v1_interface, 1);
     else if (!strcmp(iface, zwlr_virtual_pointer_manager_v1_interface.name))
         g.pointer_manager = wl_registry_bind(r, name, &zwlr_virtual_pointer_manager_v1_interface, 1);
+    else if (!strcmp(iface, zwp_virtual_keyboard_manager_v1_interface.name))
+        g.keyboard_manager = wl_registry_bind(r, name, &zwp_virtual_keyboard_manager_v1_interface, 1);
 }
 static void GlobalRemove(void* d, struct wl_registry* r, uint32_t name) { (void)d, (void)r, (void)name; }
 static const struct wl_registry_listener kRegistryListener = {Global, GlobalRemove};
+
+/* ---- the keyboard: a US layout, keys by their evdev codes ---- */
+
+enum { kShift = 1, kCtrl = 4 };  /* the modifier masks of that layout */
+
+static const char kKeymap[] =
+    "xkb_keymap {\n"
+    "  xkb_keycodes { include \"evdev+aliases(qwerty)\" };\n"
+    "  xkb_types { include \"complete\" };\n"
+    "  xkb_compat { include \"complete\" };\n"
+    "  xkb_symbols { include \"pc+us+inet(evdev)\" };\n"
+    "};\n";
+
+static int SetUpKeyboard(void) {
+    if (!g.keyboard_manager) return 0;
+    g.keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(g.keyboard_manager, g.seat);
+    const int fd = memfd_create("keymap", MFD_CLOEXEC);
+    if (fd < 0 || write(fd, kKeymap, sizeof kKeymap) != (ssize_t)sizeof kKeymap) return 0;
+    zwp_virtual_keyboard_v1_keymap(g.keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, sizeof kKeymap);
+    close(fd);
+    return 1;
+}
+
+static const struct {
+    const char* name;
+    int code;
+    int shift;
+} kKeys[] = {
+    {"Right", KEY_RIGHT, 0}, {"Left", KEY_LEFT, 0}, {"Up", KEY_UP, 0}, {"Down", KEY_DOWN, 0},
+    {"space", KEY_SPACE, 0}, {"Home", KEY_HOME, 0}, {"End", KEY_END, 0}, {"Return", KEY_ENTER, 0},
+    {"Escape", KEY_ESC, 0}, {"BackSpace", KEY_BACKSPACE, 0}, {"Tab", KEY_TAB, 0}, {"F1", KEY_F1, 0},
+    {"Prior", KEY_PAGEUP, 0}, {"Next", KEY_PAGEDOWN, 0}, {"plus", KEY_EQUAL, 1}, {"equal", KEY_EQUAL, 0},
+    {"minus", KEY_MINUS, 0}, {"KP_Add", KEY_KPPLUS, 0}, {"KP_Subtract", KEY_KPMINUS, 0},
+    {"slash", KEY_SLASH, 0}, {"period", KEY_DOT, 0}, {"underscore", KEY_MINUS, 1},
+};
+static const int kLetters[26] = {KEY_A, KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G, KEY_H, KEY_I, KEY_J, KEY_K, KEY_L, KEY_M,
+                                 KEY_N, KEY_O, KEY_P, KEY_Q, KEY_R, KEY_S, KEY_T, KEY_U, KEY_V, KEY_W, KEY_X, KEY_Y, KEY_Z};
+static const int kDigits[10] = {KEY_0, KEY_1, KEY_2, KEY_3, KEY_4, KEY_5, KEY_6, KEY_7, KEY_8, KEY_9};
+
+/* The evdev code of a key by its name or character; -1 for one we do not know. */
+static int KeyCode(const char* name, int* shift) {
+    *shift = 0;
+    for (size_t i = 0; i < sizeof kKeys / sizeof kKeys[0]; ++i)
+        if (!strcmp(name, kKeys[i].name)) return *shift = kKeys[i].shift, kKeys[i].code;
+    if (strlen(name) != 1) return -1;
+    const char c = name[0];
+    if (c >= 'a' && c <= 'z') return kLetters[c - 'a'];
+    if (c >= 'A' && c <= 'Z') return *shift = 1, kLetters[c - 'A'];
+    if (c >= '0' && c <= '9') return kDigits[c - '0'];
+    if (c == ' ') return KEY_SPACE;
+    if (c == '/') return KEY_SLASH;
+    if (c == '.') return KEY_DOT;
+    if (c == '-') return KEY_MINUS;
+    if (c == '_') return *shift = 1, KEY_MINUS;
+    return -1;
+}
+
+static void Modifiers(uint32_t mask) { zwp_virtual_keyboard_v1_modifiers(g.keyboard, mask, 0, 0, 0); }
+
+static void Tap(int code, int shift) {
+    if (shift && !(g.held & kShift)) Modifiers(g.held | kShift);
+    zwp_virtual_keyboard_v1_key(g.keyboard, Now(), (uint32_t)code, WL_KEYBOARD_KEY_STATE_PRESSED);
+    zwp_virtual_keyboard_v1_key(g.keyboard, Now(), (uint32_t)code, WL_KEYBOARD_KEY_STATE_RELEASED);
+    if (shift && !(g.held & kShift)) Modifiers(g.held);
+}
+
+static void Wheel(uint32_t axis, int notches) {
+    struct zwlr_virtual_pointer_v1* vp = g.virtual_pointer;
+    zwlr_virtual_pointer_v1_axis_source(vp, WL_POINTER_AXIS_SOURCE_WHEEL);
+    zwlr_virtual_pointer_v1_axis_discrete(vp, Now(), axis, wl_fixed_from_int(15 * notches), notches);
+    zwlr_virtual_pointer_v1_frame(vp);
+}
 
 /* ---- commands ---- */
 
@@ -226,6 +309,31 @@ static const char* Run(const char* line) {
                                        line[0] == 'd' ? WL_POINTER_BUTTON_STATE_PRESSED
                                                       : WL_POINTER_BUTTON_STATE_RELEASED);
         zwlr_virtual_pointer_v1_frame(vp);
+    } else if (sscanf(line, "wheel %d", &x) == 1) {
+        Wheel(WL_POINTER_AXIS_VERTICAL_SCROLL, x);
+    } else if (sscanf(line, "hwheel %d", &x) == 1) {
+        Wheel(WL_POINTER_AXIS_HORIZONTAL_SCROLL, x);
+    } else if (!strncmp(line, "key ", 4) || !strncmp(line, "hold ", 5) || !strncmp(line, "type ", 5)) {
+        if (!g.keyboard) return "the compositor offers no virtual keyboard";
+        int shift;
+        if (line[0] == 'k') {
+            const int code = KeyCode(line + 4, &shift);
+            if (code < 0) return "unknown key";
+            Tap(code, shift);
+        } else if (line[0] == 'h') {
+            const char* mods = line + 5;
+            g.held = !strcmp(mods, "ctrl") ? kCtrl : !strcmp(mods, "shift") ? kShift
+                     : !strcmp(mods, "ctrl+shift") ? kCtrl | kShift : 0;
+            if (!g.held && strcmp(mods, "none")) return "unknown modifiers";
+            Modifiers(g.held);
+        } else {
+            for (const char* c = line + 5; *c; ++c) {
+                const char one[2] = {*c, 0};
+                const int code = KeyCode(one, &shift);
+                if (code < 0) return "a character without a key";
+                Tap(code, shift);
+            }
+        }
     } else if (!strcmp(line, "launcher")) {
         const char* error = ShowLauncher();
         if (error) return error;
@@ -259,6 +367,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     g.virtual_pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(g.pointer_manager, g.seat);
+    if (!SetUpKeyboard()) fprintf(stderr, "wayland_input: no virtual keyboard\n");
     wl_display_roundtrip(g.display);  /* the seat announces its new pointer */
     wl_display_roundtrip(g.display);
 
@@ -279,6 +388,7 @@ int main(int argc, char** argv) {
     }
     CloseLauncher();
     zwlr_virtual_pointer_v1_destroy(g.virtual_pointer);
+    if (g.keyboard) zwp_virtual_keyboard_v1_destroy(g.keyboard);
     wl_display_roundtrip(g.display);
     wl_display_disconnect(g.display);
     return 0;
