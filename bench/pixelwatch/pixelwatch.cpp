@@ -4,7 +4,8 @@
 //
 //   pixelwatch [start] [where] [until] [options] [-- program args...]
 //   start:  --spawn (runs the program after --; t0 just before its exec)
-//           --key KEYSYM | --click X,Y (XTest; t0 just before the event is sent)
+//           --key [ctrl+][shift+]KEYSYM | --click X,Y (XTest; t0 just before the event is sent;
+//           the modifiers are held down before it)
 //           neither: t0 now
 //   where:  --rect X,Y,W,H, --center W,H, or --strip (the middle row, full width); relative to
 //           the window picked by --pid PID or --class NAME (a spawned program's pid by
@@ -279,16 +280,31 @@ pid_t Spawn(std::vector<char*> argv, int64_t& t0) {
     return pid;
 }
 
-void PressKey(Display* d, KeyCode code) {
-    XTestFakeKeyEvent(d, code, True, 0);
-    XTestFakeKeyEvent(d, code, False, 0);
+// A key by its keysym's name, after "ctrl+" or "shift+" (or both) for the modifiers held
+// around it.
+struct Chord {
+    std::vector<KeyCode> held;
+    KeyCode code = 0;
+};
+
+void PressKey(Display* d, const Chord& chord) {
+    for (KeyCode m : chord.held) XTestFakeKeyEvent(d, m, True, 0);
+    XTestFakeKeyEvent(d, chord.code, True, 0);
+    XTestFakeKeyEvent(d, chord.code, False, 0);
+    for (KeyCode m : chord.held) XTestFakeKeyEvent(d, m, False, 0);
     XFlush(d);
 }
 
-KeyCode KeyCodeOf(Display* d, const std::string& key) {
-    const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(key.c_str()));
-    if (!code) Usage("unknown key");
-    return code;
+Chord KeyCodeOf(Display* d, std::string key) {
+    Chord chord;
+    for (const auto& [prefix, modifier] : {std::pair{"ctrl+", "Control_L"}, std::pair{"shift+", "Shift_L"}}) {
+        if (key.rfind(prefix, 0) != 0 || key.size() == std::strlen(prefix)) continue;
+        chord.held.push_back(XKeysymToKeycode(d, XStringToKeysym(modifier)));
+        key.erase(0, std::strlen(prefix));
+    }
+    chord.code = XKeysymToKeycode(d, XStringToKeysym(key.c_str()));
+    if (!chord.code) Usage("unknown key");
+    return chord;
 }
 
 // A key held down: its presses on schedule, and when the patch at (x, y, w, h) moves on to each
@@ -301,7 +317,7 @@ int HoldKey(Display* d, const ScreenReader& screen, const Options& o, int x, int
         refs.push_back(pixelwatch::Coarse(p, o.coarse));
     }
     if (refs.size() < 2) Usage("--sequence wants the picture before the first press and one after");
-    const KeyCode code = KeyCodeOf(d, o.key);
+    const Chord code = KeyCodeOf(d, o.key);
     size_t shown = 0;
     int sent = 0;
     int64_t t0 = 0, lastPress = 0;
@@ -406,7 +422,7 @@ int main(int argc, char** argv) {
         std::printf("pid %ld\n", long(o.pid));
         std::fflush(stdout);
     } else if (!o.key.empty()) {
-        const KeyCode code = KeyCodeOf(d, o.key);
+        const Chord code = KeyCodeOf(d, o.key);
         t0 = NowNs();
         PressKey(d, code);
     } else if (o.click) {
