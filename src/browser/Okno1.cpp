@@ -57,6 +57,7 @@ THlavni::THlavni(QWidget* parent, plat::Clock& clock, StartUp start)
         if (!start.picture.isEmpty())
             own_->ExpectGiven(start.picture, browser::DevicePixelSize(size(), devicePixelRatioF()),
                               std::move(start.loader));
+        if (!start.folder.isEmpty()) own_->ExpectGivenFolder(start.folder, std::move(start.lister));
 
         BuildControls();
         player_ = std::make_unique<browser::TAnimationPlayer>(clock_, [this](const QImage& frame) { Obrazek->SetPicture(frame); });

@@ -30,6 +30,7 @@ class TPanel;
 
 namespace pictures {
 struct Animation;
+class FolderLister;
 class OwnPictures;
 class PictureLoader;
 enum class OwnArrival;
@@ -62,6 +63,9 @@ public:
         // decoded meanwhile; by `loader` when the caller has set it going already.
         QByteArray picture;
         std::unique_ptr<pictures::PictureLoader> loader;
+        // Or a folder whose first picture is shown so, listed meanwhile (by `lister`).
+        QByteArray folder;
+        std::unique_ptr<pictures::FolderLister> lister;
     };
     // The tree's change delay and the game's timers run on `clock`; tests step one of their own.
     // Every control bears its name as its object name.

@@ -52,6 +52,9 @@ void THlavni::BuildOwnPictures() {
         // A zoom goes on meanwhile: no hourglass for its steps.
         if (!on || !zoom_.Active()) plat::CursorService::Get().SetCursor(on ? plat::crHourGlass : plat::crDefault);
     });
+    connect(own_.get(), &pictures::OwnPictures::Waiting, this, [](bool on) {
+        plat::CursorService::Get().SetCursor(on ? plat::crHourGlass : plat::crDefault);
+    });
     connect(own_.get(), &pictures::OwnPictures::NodeListed, this, [this](int node) { OnOwnNodeListed(node); });
 }
 

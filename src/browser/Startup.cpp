@@ -9,6 +9,7 @@
 
 #include "Okno1.h"
 #include "browser_core/CommandLine.h"
+#include "pictures/FolderLister.h"
 #include "pictures/OwnCatalogue.h"
 #include "pictures/PictureLoader.h"
 #include "platform_desktop/Activation.h"
@@ -33,12 +34,12 @@ QByteArray WorkingFolder() {
     return ::getcwd(folder.data(), size_t(folder.size())) ? QByteArray(folder.constData()) : QByteArrayLiteral("/");
 }
 
-// The picture shown first of those given: the first path when it names no folder (a folder's
-// is found by listing it).
-QByteArray FirstPicture(const std::vector<QByteArray>& paths) {
-    if (paths.empty()) return {};
+// What is shown first of those given: the first path, a picture or the folder whose first
+// picture it is.
+std::optional<pictures::GivenPath> FirstGiven(const std::vector<QByteArray>& paths) {
+    if (paths.empty()) return std::nullopt;
     const std::vector<pictures::GivenPath> first = pictures::Classify({paths.front()}, WorkingFolder());
-    return first.empty() || first[0].folder ? QByteArray() : first[0].path;
+    return first.empty() ? std::nullopt : std::optional(first[0]);
 }
 
 }  // namespace
@@ -107,10 +108,17 @@ int RunProgram(int argc, char** argv) {
     std::jthread fontConfiguration = plat::ReadFontConfigurationAhead();
     // A photo named first takes longer to decode than the program to start: a JPEG's decode is
     // set going now, for the whole screen, which the window lies within (other formats need Qt's
-    // plugins, which are not to be touched while the application object is being made).
+    // plugins, which are not to be touched while the application object is being made). A folder
+    // named first is listed from now on.
     THlavni::StartUp start;
     start.showWhileBuilding = true;
-    start.picture = FirstPicture(paths);
+    if (const std::optional<pictures::GivenPath> first = FirstGiven(paths); first && first->folder) {
+        start.folder = first->path;
+        start.lister = std::make_unique<pictures::FolderLister>();
+        start.lister->List(start.folder);
+    } else if (first) {
+        start.picture = first->path;
+    }
     if (!start.picture.isEmpty() && pictures::IsJpegFile(start.picture))
         if (const std::optional<QSize> screen = plat::XScreenSize()) {
             start.loader = std::make_unique<pictures::PictureLoader>();

@@ -35,7 +35,8 @@ QString TooManyPicturesText(int max) {
     return QStringLiteral("Ve složce je víc než %1 obrázků; zobrazeno je prvních %1.").arg(Decimal(max));
 }
 
-FolderListing ListFolder(const QByteArray& folder, const ListLimits& limits, const std::atomic<bool>* cancel) {
+FolderListing ListFolder(const QByteArray& folder, const ListLimits& limits, const std::atomic<bool>* cancel,
+                         const std::function<void(const ListedPicture&)>& first) {
     FolderListing listing;
     listing.folder = folder;
     const int fd = folder.isEmpty() ? -1 : ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -88,6 +89,7 @@ FolderListing ListFolder(const QByteArray& folder, const ListLimits& limits, con
             break;
         }
         listing.pictures.push_back({prefix + candidate.path, candidate.name});
+        if (first && listing.pictures.size() == 1) first(listing.pictures.front());
     }
     if (tooManyEntries && listing.complete) {
         listing.complete = false;
@@ -105,8 +107,13 @@ void FolderLister::List(const QByteArray& folder) {
     const uint64_t number = ++asked_;
     auto listing = std::make_shared<FolderListing>();
     underWay_ = workers_.Post(
-        [listing, folder, limits = limits_](const std::atomic<bool>& cancel) {
-            *listing = ListFolder(folder, limits, &cancel);
+        [this, listing, folder, limits = limits_, number, mail = workers_.Mail()](const std::atomic<bool>& cancel) {
+            const auto first = [&](const ListedPicture& picture) {
+                mail.Send([this, number, folder, picture] {
+                    if (number == asked_) emit FirstListed(folder, picture);
+                });
+            };
+            *listing = ListFolder(folder, limits, &cancel, first);
         },
         [this, listing, number] {
             if (number == asked_) emit Listed(*listing);

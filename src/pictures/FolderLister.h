@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "platform_core/PictureFile.h"
@@ -33,9 +34,11 @@ struct FolderListing {
 
 // Lists `folder` on the calling thread: regular files (links followed) whose content a picture
 // decoder recognises, hidden ones left out. Other files are not opened: a pipe or a device is
-// skipped on its type alone. `cancel` (may be null) ends it early.
+// skipped on its type alone. `cancel` (may be null) ends it early. `first` (may be empty) is told
+// the first picture as soon as it is found, long before 10,000 others are.
 FolderListing ListFolder(const QByteArray& folder, const ListLimits& limits = {},
-                         const std::atomic<bool>* cancel = nullptr);
+                         const std::atomic<bool>* cancel = nullptr,
+                         const std::function<void(const ListedPicture&)>& first = {});
 
 // "Ve složce je víc než 10 000 obrázků; …": what a list of one's own says of pictures left out.
 QString TooManyPicturesText(int max);
@@ -46,11 +49,12 @@ class FolderLister : public QObject {
 public:
     explicit FolderLister(QObject* parent = nullptr, ListLimits limits = {});
 
-    // Listed follows, through the event loop. A later List abandons this one: only the listing
-    // of the last folder asked for is delivered.
+    // FirstListed (unless it has no pictures) and Listed follow, through the event loop. A later
+    // List abandons this one: only the listing of the last folder asked for is delivered.
     void List(const QByteArray& folder);
 
 signals:
+    void FirstListed(const QByteArray& folder, const pictures::ListedPicture& first);
     void Listed(const pictures::FolderListing& listing);
 
 private:

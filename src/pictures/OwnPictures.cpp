@@ -41,6 +41,17 @@ void OwnPictures::ExpectGiven(const QByteArray& file, QSize box, std::unique_ptr
     Loader().Preload({{file, box}});
 }
 
+void OwnPictures::ExpectGivenFolder(const QByteArray& folder, std::unique_ptr<FolderLister> lister) {
+    phase_ = Phase::Given;
+    givenFolder_ = folder;
+    if (!lister) {
+        List(folder);
+        return;
+    }
+    Listen(std::move(lister));
+    listing_ = folder;
+}
+
 OwnSelection OwnPictures::Open(const std::vector<GivenPath>& given, bool atStart) {
     const OwnSelection selection = catalogue_.Add(given);
     if (selection.leftOut > 0) filesNotice_ = TooManyPicturesText(plat::kMaxListedPictures);
@@ -49,12 +60,17 @@ OwnSelection OwnPictures::Open(const std::vector<GivenPath>& given, bool atStart
     for (const GivenPath& g : given)
         if (g.folder) listings_.erase(g.path);
     const OwnNode& node = Nodes()[size_t(selection.node)];
-    if (!node.folder.isEmpty()) List(node.folder);
+    if (!node.folder.isEmpty() && node.folder != listing_) List(node.folder);
     pendingPicture_ = selection.picture;
     if (atStart) {
         phase_ = Phase::Given;
-        givenFile_ = selection.picture;
-        givenFolder_ = selection.picture.isEmpty() ? node.folder : QByteArray();
+        if (!selection.picture.isEmpty()) {
+            givenFile_ = selection.picture;
+            givenFolder_.clear();
+        } else if (givenFolder_ != node.folder) {  // else expected already, perhaps found since
+            givenFolder_ = node.folder;
+            givenFile_.clear();
+        }
         QMetaObject::invokeMethod(this, [this] { AskGiven(); }, Qt::QueuedConnection);
     }
     return selection;
@@ -76,13 +92,23 @@ void OwnPictures::AskGiven() {
     Loader().Show({asked_, view_.box()});  // may report at once
 }
 
+void OwnPictures::Listen(std::unique_ptr<FolderLister> lister) {
+    lister_ = std::move(lister);
+    connect(lister_.get(), &FolderLister::FirstListed, this, &OwnPictures::OnFirstListed);
+    connect(lister_.get(), &FolderLister::Listed, this, &OwnPictures::OnListed);
+}
+
 void OwnPictures::List(const QByteArray& folder) {
-    if (!lister_) {
-        lister_ = std::make_unique<FolderLister>();
-        connect(lister_.get(), &FolderLister::Listed, this, &OwnPictures::OnListed);
-    }
+    if (!lister_) Listen(std::make_unique<FolderLister>());
     listing_ = folder;
     lister_->List(folder);
+}
+
+void OwnPictures::OnFirstListed(const QByteArray& folder, const ListedPicture& first) {
+    // A folder named at start shows its first picture without waiting for 10,000 more.
+    if (phase_ != Phase::Given || folder != givenFolder_ || !givenFile_.isEmpty()) return;
+    givenFile_ = first.path;
+    AskGiven();
 }
 
 void OwnPictures::OnListed(const FolderListing& listing) {
@@ -97,12 +123,14 @@ void OwnPictures::OnListed(const FolderListing& listing) {
 
 std::optional<OwnPictures::NodeList> OwnPictures::Enter(int node) {
     EndSharpening();
+    EndWaiting();
     // What was asked ahead of the list, or for the list before, is not awaited any more.
     if (phase_ == Phase::Given || phase_ == Phase::Decoding) phase_ = shownFile_.isEmpty() ? Phase::None : Phase::Shown;
     asked_.clear();
     listed_ = -1;
     listedPaths_.clear();
     listedIndex_ = -1;
+    step_ = 1;
     awaited_ = -1;
     if (node < 0 || node >= int(Nodes().size())) {
         // Album pictures take the view from here on.
@@ -143,23 +171,43 @@ std::optional<OwnPictures::NodeList> OwnPictures::Enter(int node) {
     return list;
 }
 
-std::vector<PictureRequest> OwnPictures::Neighbours(int index, QSize box) const {
-    std::vector<PictureRequest> neighbours;  // the next picture is the likelier step
+std::vector<PictureRequest> OwnPictures::Neighbours(int index, QSize box, int step) const {
+    // Ahead the way the user goes, as far as is kept, then the one left behind.
+    std::vector<PictureRequest> neighbours;
     if (index < 0) return neighbours;
-    for (int i : {index + 1, index - 1})
+    std::vector<int> at;
+    for (int k = 1; k <= PictureCache::kCapacity - 2; ++k) at.push_back(index + k * step);
+    at.push_back(index - step);
+    for (int i : at)
         if (i >= 0 && i < int(listedPaths_.size())) neighbours.push_back({listedPaths_[size_t(i)], box});
     return neighbours;
 }
 
 void OwnPictures::Show(int index) {
     EndSharpening();  // another picture (or the same again) replaces the shown one
+    EndWaiting();
     if (index < 0 || index >= int(listedPaths_.size())) return;
     phase_ = Phase::Decoding;
+    step_ = listedIndex_ >= 0 && index < listedIndex_ ? -1 : 1;
     listedIndex_ = index;
     asked_ = listedPaths_[size_t(index)];
     // Another picture is shown as the view shows other pictures (not zoomed).
     const QSize box = asked_ == shownFile_ ? view_.box() : OtherBox();
-    Loader().Show({asked_, box}, Neighbours(index, OtherBox()));  // may report at once
+    Loader().Show({asked_, box}, Neighbours(index, OtherBox(), step_));  // may report at once
+    if (phase_ != Phase::Decoding || listedIndex_ != index) return;
+    // It cannot be shown at once: what is in hand of it (decoded smaller) is shown scaled up
+    // while it is decoded for the box, or else the user is told to wait.
+    if (const DecodedPicture* smaller = loader_->InHand(asked_)) {
+        const DecodedPicture picture = *smaller;  // a slot may change the cache
+        phase_ = Phase::Sharpening;
+        shownFile_ = std::exchange(asked_, QByteArray());
+        shown_ = picture;
+        sharpeningBox_ = box;
+        emit Arrived(OwnArrival::Listed, picture);
+        emit Sharpening(true);
+        return;
+    }
+    emit Waiting(true);
 }
 
 QSize OwnPictures::OtherBox() const { return view_.otherBox ? view_.otherBox() : view_.box(); }
@@ -177,7 +225,11 @@ void OwnPictures::Relayout() {
     phase_ = Phase::Sharpening;
     sharpeningBox_ = box;
     emit Sharpening(true);
-    Loader().Show({shownFile_, box}, Neighbours(listedIndex_, OtherBox()));
+    Loader().Show({shownFile_, box}, Neighbours(listedIndex_, OtherBox(), step_));
+}
+
+void OwnPictures::EndWaiting() {
+    if (phase_ == Phase::Decoding) emit Waiting(false);
 }
 
 void OwnPictures::EndSharpening() {
@@ -218,6 +270,7 @@ void OwnPictures::OnLoaderShown(const PictureRequest& request, const DecodedPict
     }
     if (phase_ != Phase::Decoding) return;
     asked_.clear();
+    emit Waiting(false);
     if (!picture.Ok()) {
         phase_ = shownFile_.isEmpty() ? Phase::None : Phase::Shown;  // what is on screen stays
         emit Failed();

@@ -59,6 +59,9 @@ public:
     // Before the window is built: the file named first, decoded from now on for `box` (the whole
     // window's), by `loader` when that was set going already.
     void ExpectGiven(const QByteArray& file, QSize box, std::unique_ptr<PictureLoader> loader = nullptr);
+    // The same for a folder named first: listed from now on, by `lister` when that was set going
+    // already; its first picture is decoded as soon as it is found.
+    void ExpectGivenFolder(const QByteArray& folder, std::unique_ptr<FolderLister> lister = nullptr);
     // Adds what the user gave to the catalogue and lists the folder to be shown; what to select.
     // At start the first picture is asked for ahead of the list (a folder's once it is listed),
     // once the event loop runs: by then the view has its size.
@@ -91,6 +94,8 @@ signals:
     // A given picture that fails is left for the list to report.
     void Failed();
     void Sharpening(bool on);
+    // The picture asked for cannot be shown yet, and nothing of it is in hand.
+    void Waiting(bool on);
     void NodeListed(int node);
 
 private:
@@ -100,12 +105,15 @@ private:
     };
 
     PictureLoader& Loader();
+    void Listen(std::unique_ptr<FolderLister> lister);
     void List(const QByteArray& folder);
+    void OnFirstListed(const QByteArray& folder, const ListedPicture& first);
     void OnListed(const FolderListing& listing);
     void AskGiven();
     void OnLoaderShown(const PictureRequest& request, const DecodedPicture& picture);
     void EndSharpening();
-    std::vector<PictureRequest> Neighbours(int index, QSize box) const;
+    void EndWaiting();
+    std::vector<PictureRequest> Neighbours(int index, QSize box, int step) const;
     QSize OtherBox() const;
 
     const View view_;
@@ -122,6 +130,7 @@ private:
     int listed_ = -1;  // the node the list shows
     std::vector<QByteArray> listedPaths_;
     int listedIndex_ = -1;  // the list's picture last asked for
+    int step_ = 1;          // the way the user went to it: on (1) or back (-1)
 
     Phase phase_ = Phase::None;
     QByteArray givenFile_, givenFolder_;  // Given: named at start (one or the other)

@@ -33,6 +33,12 @@ const DecodedPicture* PictureCache::Find(const PictureRequest& request) const {
     return nullptr;
 }
 
+const DecodedPicture* PictureCache::FindAny(const QByteArray& path) const {
+    for (const Entry& e : entries_)
+        if (e.path == path) return &e.picture;
+    return nullptr;
+}
+
 bool PictureCache::Insert(const QByteArray& path, DecodedPicture picture) {
     const PictureRequest* wanted = Wanted(path);
     if (!wanted || !Covers(picture, wanted->box)) return false;

@@ -1,6 +1,6 @@
 #pragma once
 // The decoded pictures worth keeping while the user browses: the shown one and its neighbours
-// (the previous and the next), at most kCapacity of them. Used on one thread only.
+// (the next ones and the previous), at most kCapacity of them. Used on one thread only.
 #include <cstdint>
 #include <vector>
 
@@ -10,7 +10,9 @@ namespace pictures {
 
 class PictureCache {
 public:
-    static constexpr int kCapacity = 3;
+    // The shown picture, three ahead and one behind: enough for a key held through photos (a press
+    // every 40 ms, a photo's decode some 65 ms on one core).
+    static constexpr int kCapacity = 5;
 
     // What is worth keeping, most useful first: the shown picture, then the neighbours in their
     // order. Everything else is dropped at once and handed back, for the caller to let go of
@@ -19,6 +21,8 @@ public:
                                                         const std::vector<PictureRequest>& neighbours);
     // A kept picture of request.path good for request.box, or null.
     const DecodedPicture* Find(const PictureRequest& request) const;
+    // Whatever is kept of the file at `path`, good for any box or not, or null.
+    const DecodedPicture* FindAny(const QByteArray& path) const;
     // Keeps a good decode of a wanted picture that covers the box it is wanted at (replacing
     // what was kept of that file); beyond kCapacity the least useful goes. False: not kept.
     bool Insert(const QByteArray& path, DecodedPicture picture);

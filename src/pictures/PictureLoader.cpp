@@ -40,6 +40,12 @@ const DecodedPicture* PictureLoader::FindFresh(const PictureRequest& request) co
     return picture;
 }
 
+const DecodedPicture* PictureLoader::InHand(const QByteArray& path) const {
+    const DecodedPicture* picture = cache_.FindAny(path);
+    const auto stamp = stamps_.find(path);
+    return picture && stamp != stamps_.end() && stamp->second == StampOf(path) ? picture : nullptr;
+}
+
 void PictureLoader::Keep(const QByteArray& path, const DecodedPicture& picture, const FileStamp& stamp) {
     if (picture.Ok() && cache_.Insert(path, picture)) stamps_[path] = stamp;
 }

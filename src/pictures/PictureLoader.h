@@ -57,6 +57,10 @@ public:
     // one), so that showing one decoded ahead is a paint. Those decoded already keep theirs.
     void SetFramer(Framer framer);
 
+    // What is kept of the file at `path` (decoded for a smaller box, perhaps), while its file is
+    // unchanged; null when nothing is.
+    const DecodedPicture* InHand(const QByteArray& path) const;
+
     int CachedCount() const { return cache_.Size(); }
     int Threads() const { return workers_.Threads(); }
 

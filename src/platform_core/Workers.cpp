@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <sched.h>
 
 namespace plat {
 
@@ -68,6 +69,17 @@ void Workers::Shared::Serve(const std::shared_ptr<Shared>& self, size_t thread) 
     }
     s.ended[thread] = true;
     s.finished.notify_all();
+}
+
+void Workers::Mailbox::Send(std::function<void()> call) const {
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->stopping) return;  // the owner may be going
+    QMetaObject::invokeMethod(
+        shared_->owner,
+        [shared = shared_, call = std::move(call)] {
+            if (!shared->ownerGone) call();
+        },
+        Qt::QueuedConnection);
 }
 
 bool Workers::Ticket::Started() const {
@@ -162,6 +174,13 @@ bool Workers::Wait(const Ticket& ticket) {
 int Workers::Idle() const {
     std::lock_guard lock(shared_->mutex);
     return int(threads_.size() - shared_->running.size());
+}
+
+int Workers::CoresToRunOn() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+    return int(std::thread::hardware_concurrency());
 }
 
 int Workers::ForSpareCores(int atMost, int cores) {

@@ -58,6 +58,19 @@ public:
     // The first free thread takes up the waiting job of the lowest priority, of equals the one
     // posted first.
     Ticket Post(Run run, Done done = {}, int priority = 0);
+    // For a job under way to hand something to the owner's thread before it ends (a first result
+    // ahead of the rest): Send posts `call` there, where it runs unless the Workers are gone.
+    class Mailbox {
+    public:
+        void Send(std::function<void()> call) const;
+
+    private:
+        friend class Workers;
+        explicit Mailbox(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+        std::shared_ptr<Shared> shared_;
+    };
+    Mailbox Mail() const { return Mailbox(shared_); }
+
     // Waits until a job that has started has run, and takes it over: its Done will not run. False
     // at once for one not started or dropped.
     bool Wait(const Ticket& ticket);
@@ -73,7 +86,10 @@ public:
 
     // Threads worth running beside the GUI thread: one for each further core, at least two where
     // the machine has two cores or more, and no more than `atMost`.
-    static int ForSpareCores(int atMost, int cores = int(std::thread::hardware_concurrency()));
+    static int ForSpareCores(int atMost, int cores = CoresToRunOn());
+    // The cores this process may run on (its affinity: a container or taskset may allow fewer
+    // than the machine has).
+    static int CoresToRunOn();
 
 private:
     std::shared_ptr<Shared> shared_;

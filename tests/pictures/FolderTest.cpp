@@ -100,6 +100,30 @@ TEST(FolderListing, AFolderThatCannotBeReadIsAnError) {
     }
 }
 
+// The first picture is told as soon as it is found, ahead of the listing of the rest.
+TEST_F(FolderTest, TheFirstPictureIsToldAheadOfTheRest) {
+    std::vector<QByteArray> told;
+    const FolderListing listing = ListFolder(folder, {}, nullptr, [&](const ListedPicture& p) {
+        told.push_back(p.path);
+        EXPECT_EQ(told.size(), 1u);
+    });
+    EXPECT_EQ(told, std::vector<QByteArray>{listing.pictures.front().path});
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    ListFolder(QFile::encodeName(empty.path()), {}, nullptr, [](const ListedPicture&) { ADD_FAILURE(); });
+
+    FolderLister lister;
+    std::vector<QString> events;
+    QObject::connect(&lister, &FolderLister::FirstListed, [&](const QByteArray& f, const ListedPicture& p) {
+        EXPECT_EQ(f, folder);
+        events.push_back("first " + p.name);
+    });
+    QObject::connect(&lister, &FolderLister::Listed, [&](const FolderListing&) { events.push_back("listed"); });
+    lister.List(folder);
+    ASSERT_TRUE(WaitFor([&] { return events.size() == 2; }));
+    EXPECT_EQ(events, (std::vector<QString>{"first img_1.PNG", "listed"}));
+}
+
 TEST_F(FolderTest, TheListerDeliversOnlyTheLastFolderAskedFor) {
     QTemporaryDir other;
     ASSERT_TRUE(other.isValid());

@@ -98,11 +98,14 @@ TEST(PictureCache, KeepsTheShownPictureAndItsNeighboursOnly) {
     EXPECT_NE(cache.Find(At("b")), nullptr);
 
     // More neighbours than room: the least useful (the last) is not kept.
-    (void)cache.SetWanted(At("c"), {At("d"), At("b"), At("e")});
-    EXPECT_TRUE(cache.Insert("d", Picture(4, 3)));
-    EXPECT_FALSE(cache.Insert("e", Picture(4, 3)));
+    std::vector<PictureRequest> many{At("b")};
+    static const char* const kNames[] = {"d", "e", "f", "g", "h", "i", "j", "k"};
+    for (int i = 0; int(many.size()) < PictureCache::kCapacity; ++i) many.push_back(At(kNames[i]));
+    (void)cache.SetWanted(At("c"), many);
+    for (size_t i = 1; i + 1 < many.size(); ++i) EXPECT_TRUE(cache.Insert(many[i].path, Picture(4, 3)));
+    EXPECT_FALSE(cache.Insert(many.back().path, Picture(4, 3)));
     EXPECT_EQ(cache.Size(), PictureCache::kCapacity);
-    EXPECT_EQ(cache.Find(At("e")), nullptr);
+    EXPECT_EQ(cache.Find(many.back()), nullptr);
 }
 
 TEST(PictureCache, APictureDecodedSmallDoesNotServeABiggerBox) {

@@ -232,3 +232,68 @@ TEST_F(OwnPicturesTest, TheGameGetsThePictureOnScreenWhenItCoversTheBoard) {
     EXPECT_EQ(decoder.Decodes(files[1]), 2);
     EXPECT_FALSE(own->ForBoard(2, QSize(590, 577)).decode(going).Ok());
 }
+
+// Stepping through photos as fast as a key repeats: the next ones the way the user goes are
+// decoded ahead (as many as are kept), and the one left behind is kept; one two steps behind is
+// let go.
+TEST_F(OwnPicturesTest, DecodesAheadTheWayTheUserGoes) {
+    for (int i = 3; i < 8; ++i) {
+        const QByteArray file = folder + "/IMG_" + QByteArray::number(10 + i) + ".jpg";
+        WriteFile(QFile::decodeName(file), Encoded(Quadrants(64, 48), "JPEG"));
+        files.push_back(file);  // IMG_13 … IMG_17, after IMG_10 in natural order
+    }
+    own->Open({{folder, true}}, false);
+    EXPECT_FALSE(own->Enter(0));
+    ASSERT_TRUE(WaitFor([&] { return !listed.empty(); }));
+    ASSERT_TRUE(own->Enter(0));
+    const auto decodedOnce = [&](std::initializer_list<int> pictures) {
+        return WaitFor([&] {
+            for (int i : pictures)
+                if (decoder.Decodes(files[size_t(i)]) != 1) return false;
+            return true;
+        });
+    };
+    own->Show(3);
+    ASSERT_TRUE(decodedOnce({3, 4, 5, 6, 2}));
+    own->Show(4);  // on: one more ahead
+    ASSERT_TRUE(decodedOnce({7}));
+    own->Show(3);  // back: the way back is decoded ahead now
+    ASSERT_TRUE(decodedOnce({1, 0}));
+    ASSERT_TRUE(WaitFor([&] { return decoder.Decodes(files[2]) == 2; }));  // let go on the way on
+    QCoreApplication::processEvents();
+    for (int i : {0, 1, 3, 4, 5, 6, 7}) EXPECT_EQ(decoder.Decodes(files[size_t(i)]), 1) << i;
+}
+
+// A picture that cannot be shown at once: what is in hand of it is shown scaled up at once while
+// it is decoded for the view; with nothing in hand the user is told to wait.
+TEST_F(OwnPicturesTest, APictureNotReadyShowsWhatIsInHandOrSaysToWait) {
+    std::vector<bool> waiting;
+    QObject::connect(own.get(), &OwnPictures::Waiting, [&](bool on) { waiting.push_back(on); });
+    own->Open({{folder, true}}, false);
+    EXPECT_FALSE(own->Enter(0));
+    ASSERT_TRUE(WaitFor([&] { return !listed.empty(); }));
+    ASSERT_TRUE(own->Enter(0));
+    decoder.Hold(files[0]);
+    own->Show(0);
+    EXPECT_EQ(waiting, std::vector<bool>{true});
+    decoder.LetGo(files[0]);
+    ASSERT_TRUE(ArrivalsReach(1));
+    EXPECT_EQ(waiting, std::vector<bool>({true, false}));
+    ASSERT_TRUE(WaitFor([&] { return decoder.Decodes(files[1]) == 1; }));  // ahead, for 160x120
+
+    box = QSize(320, 240);  // a bigger window
+    decoder.Hold(files[1]);  // its decode for the bigger box does not come yet
+    own->Relayout();
+    ASSERT_TRUE(ArrivalsReach(2));
+    own->Show(1);
+    ASSERT_EQ(arrivals.size(), 3u);
+    EXPECT_EQ(arrivals[2].kind, OwnArrival::Listed);
+    EXPECT_EQ(arrivals[2].decoded, QSize(120, 160));  // what is in hand, at once
+    EXPECT_EQ(own->CurrentPhase(), Phase::Sharpening);
+    decoder.LetGo(files[1]);
+    ASSERT_TRUE(ArrivalsReach(4));
+    EXPECT_EQ(arrivals[3].kind, OwnArrival::Sharper);
+    EXPECT_EQ(arrivals[3].decoded, QSize(180, 240));
+    EXPECT_EQ(own->CurrentPhase(), Phase::Shown);
+    EXPECT_EQ(waiting.size(), 2u);
+}

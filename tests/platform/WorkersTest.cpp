@@ -56,8 +56,9 @@ private:
 
 }  // namespace
 
-// Done comes on the owner's thread, once each, in the order one thread ran them; a lower priority
-// goes ahead of what waits; a job dropped before it started never runs.
+// Done comes on the owner's thread, once each, in the order one thread ran them, after what the
+// job mailed ahead of its end; a lower priority goes ahead of what waits; a job dropped before it
+// started never runs.
 TEST(Workers, RunJobsInTurnAndHandThemBackToTheOwnersThread) {
     QObject owner;
     auto gate = std::make_shared<Gate>();
@@ -67,8 +68,9 @@ TEST(Workers, RunJobsInTurnAndHandThemBackToTheOwnersThread) {
     {
         Workers workers(&owner, 1);
         const auto job = [&](int n) {
-            return workers.Post([&, n, gate](const std::atomic<bool>&) {
+            return workers.Post([&, n, gate, mail = workers.Mail()](const std::atomic<bool>&) {
                 if (n == 0) gate->Pass();
+                mail.Send([&, n] { done.push_back(-n - 1); });  // ahead of its end
                 std::lock_guard lock(ranMutex);
                 ran.push_back(n);
             }, [&, n] {
@@ -88,11 +90,11 @@ TEST(Workers, RunJobsInTurnAndHandThemBackToTheOwnersThread) {
         EXPECT_FALSE(first.Withdraw());  // under way: it goes on, not cancelled
         EXPECT_FALSE(first.Cancelled());
         gate->Open();
-        ASSERT_TRUE(WaitFor([&] { return done.size() == 3; }));
+        ASSERT_TRUE(WaitFor([&] { return done.size() == 6; }));
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(ran, std::vector<int>({0, 3, 1}));
-    EXPECT_EQ(done, ran);
+    EXPECT_EQ(done, std::vector<int>({-1, 0, -4, 3, -2, 1}));
     for (std::thread::id id : doneOn) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
@@ -134,8 +136,9 @@ TEST(Workers, AJobThatDoesNotComeBackIsLeftBehind) {
             while (!cancel.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             cancelled->store(true);
         });
-        workers->Post([gate, finished](const std::atomic<bool>&) {
+        workers->Post([gate, finished, mail = workers->Mail(), &done](const std::atomic<bool>&) {
             gate->Pass();
+            mail.Send([&done] { done = true; });  // nobody is there to take it
             finished->store(true);
         }, [&] { done = true; });
         ASSERT_TRUE(gate->WaitFor(1));
@@ -162,6 +165,7 @@ TEST(Workers, ThreadsForTheSpareCores) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Workers::ForSpareCores(c.atMost, c.cores), c.threads) << c.atMost << " " << c.cores;
+    EXPECT_GE(Workers::CoresToRunOn(), 1);
 }
 
 int main(int argc, char** argv) {
