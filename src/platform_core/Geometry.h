@@ -51,4 +51,12 @@ inline bool IntersectRect(const Rect& a, const Rect& b, Rect* out) {
     return true;
 }
 
+// The smallest rectangle holding both; an empty one adds nothing.
+inline Rect UnionRect(const Rect& a, const Rect& b) {
+    if (a.IsEmpty()) return b;
+    if (b.IsEmpty()) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
 }  // namespace plat

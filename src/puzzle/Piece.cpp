@@ -7,6 +7,7 @@
 #include <span>
 
 #include "Outlines.h"
+#include "PieceGroups.h"
 #include "platform_core/Random.h"
 #include "platform_core/Services.h"
 
@@ -94,7 +95,9 @@ Rect TPiece::OutlineBox() const {
     return box;
 }
 
-void TPiece::MakeBitmaps(bool withOutline) {
+void TPiece::MakeBitmaps(bool withOutline) { MakeBitmapsLined(withOutline ? kAllSides : 0); }
+
+void TPiece::MakeBitmapsLined(unsigned sides) {
     const int n = PointCount();
     const Rect box = OutlineBox();
     const int minX = box.left, minY = box.top, w = box.Width(), h = box.Height();
@@ -132,7 +135,19 @@ void TPiece::MakeBitmaps(bool withOutline) {
             for (int x = inTo; x < w; ++x) dst[x] &= row[pw - 1];
         }
     }
-    if (withOutline) image_.Polyline(shifted.data(), n - 1, plat::kBlack);
+    if (sides == kAllSides) {
+        image_.Polyline(shifted.data(), n - 1, plat::kBlack);
+    } else {
+        // Each side runs over a quarter of the polygon's points, in the order of puzzle::Side;
+        // its corner at the end is drawn too, as the closed line draws it.
+        const int q = (n - 2) / 4;
+        for (Side side : kSides) {
+            if (!(sides & SideBit(side))) continue;
+            const Point* first = shifted.data() + int(side) * q;
+            image_.Polyline(first, q + 1, plat::kBlack);
+            image_.SetPixel(first[q].x, first[q].y, plat::kBlack);
+        }
+    }
 
     homeX_ = minX + pictureLeft_;
     homeY_ = minY + pictureTop_;
@@ -178,11 +193,11 @@ void TPiece::Erase() {
 }
 
 Rect TPiece::MoveBy(int dx, int dy) {
-    const Rect changed{std::min(x_, x_ + dx), std::min(y_, y_ + dy), std::max(x_ + width_, x_ + width_ + dx),
-                       std::max(y_ + height_, y_ + height_ + dy)};
+    const Rect changed = MoveChange(Bounds(), dx, dy);
+    const Point step = DragStep(Bounds(), dx, dy);
     Erase();
-    x_ = std::max(x_ + dx, 0);
-    y_ = std::max(y_ + dy, 0);
+    x_ += step.x;
+    y_ += step.y;
     Draw();
     return changed;
 }
@@ -224,18 +239,29 @@ Rect TPiece::SendToBack() {
 }
 
 Rect TPiece::Drop() {
-    if (std::abs(x_ - homeX_) < 5 && std::abs(y_ - homeY_) < 5) {
+    if (NearHome()) {
         plat::SoundService::Get().Play("DROPFIX");
-        Erase();
-        MakeBitmaps(false);  // a fixed piece shows no edge line
-        Draw();
-        const Rect changed = MoveBy(homeX_ - x_, homeY_ - y_);
-        SendToBack();
-        loose_ = false;
-        return changed;
+        return SnapHome();
     }
     plat::SoundService::Get().Play("DROP");
     return Bounds();
+}
+
+bool TPiece::NearHome() const { return WithinSnap({x_ - homeX_, y_ - homeY_}, {0, 0}); }
+
+Rect TPiece::SnapHome() {
+    Erase();
+    MakeBitmaps(false);  // a fixed piece shows no edge line
+    Draw();
+    const Rect changed = MoveBy(homeX_ - x_, homeY_ - y_);
+    SendToBack();
+    loose_ = false;
+    return changed;
+}
+
+void TPiece::PlaceAt(int x, int y) {
+    x_ = x;
+    y_ = y;
 }
 
 void TPiece::Scatter() {

@@ -39,6 +39,9 @@ public:
     // Draws Mask and Image from the outline (with the 1-pixel edge line on Image or not) and
     // sets the home position. Changes neither the position, Drawn nor the list.
     void MakeBitmaps(bool withOutline);
+    // The same with the edge line along some sides only (a bit per puzzle::Side): none runs
+    // between pieces joined into a group.
+    void MakeBitmapsLined(unsigned sides);
 
     void Draw();
     // Draws at home without changing X, Y: such a piece must not be erased or moved before
@@ -56,6 +59,12 @@ public:
     // (no edge line) and sends it to the bottom; otherwise nothing changes. Returns the
     // changed board rectangle.
     plat::Rect Drop();
+    // The release rule's two halves: whether the piece lies close enough to snap, and the snap
+    // itself, without a sound (used on the top-most piece only, as MoveBy is).
+    bool NearHome() const;
+    plat::Rect SnapHome();
+    // Puts a piece that is not drawn elsewhere; nothing is drawn.
+    void PlaceAt(int x, int y);
     // A random position on the board, loose, with the edge line; draws nothing.
     void Scatter();
 

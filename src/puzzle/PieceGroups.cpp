@@ -12,11 +12,6 @@ namespace puzzle {
 
 namespace {
 
-Rect Union(const Rect& a, const Rect& b) {
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-
 Point Minus(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 
 // The groups across the border of the groups in `inside` (one member of each, its lowest).
@@ -94,9 +89,16 @@ bool PieceGroups::JoinedAcross(int piece, Side side) const {
     return other >= 0 && Together(piece, other);
 }
 
+unsigned PieceGroups::LinedSides(int piece) const {
+    unsigned sides = 0;
+    for (Side side : kSides)
+        if (!JoinedAcross(piece, side)) sides |= SideBit(side);
+    return sides;
+}
+
 Rect GroupBounds(const PieceGroups& groups, std::span<const PiecePlace> pieces, int piece) {
     Rect r = pieces[size_t(piece)].Bounds();
-    for (int m : groups.Members(piece)) r = Union(r, pieces[size_t(m)].Bounds());
+    for (int m : groups.Members(piece)) r = plat::UnionRect(r, pieces[size_t(m)].Bounds());
     return r;
 }
 
@@ -104,7 +106,7 @@ Point DragStep(const Rect& bounds, int dx, int dy) {
     return {std::max(dx, -bounds.left), std::max(dy, -bounds.top)};
 }
 
-Rect MoveChange(const Rect& bounds, int dx, int dy) { return Union(bounds, bounds.Offset(dx, dy)); }
+Rect MoveChange(const Rect& bounds, int dx, int dy) { return plat::UnionRect(bounds, bounds.Offset(dx, dy)); }
 
 Rect DragConfinement(Point boardOnScreen, Point grip, const Rect& bounds, int boardWidth, int boardHeight) {
     Rect clip;
@@ -154,7 +156,7 @@ DropOutcome DecideDrop(const PieceGroups& groups, std::span<const PiecePlace> pi
     Rect bounds = GroupBounds(groups, pieces, dropped).Offset(target.x - offset.x, target.y - offset.y);
     for (int g : joining) {
         const Point by = Minus(target, pieces[size_t(g)].Offset());
-        bounds = Union(bounds, GroupBounds(groups, pieces, g).Offset(by.x, by.y));
+        bounds = plat::UnionRect(bounds, GroupBounds(groups, pieces, g).Offset(by.x, by.y));
     }
     target.x += IntoRange(bounds.left, bounds.right, boardWidth);
     target.y += IntoRange(bounds.top, bounds.bottom, boardHeight);

@@ -24,6 +24,9 @@ struct PieceGrid {
 // right, back along the top.
 enum class Side { Left, Bottom, Right, Top };
 inline constexpr Side kSides[] = {Side::Left, Side::Bottom, Side::Right, Side::Top};
+// Sets of sides, a bit each.
+constexpr unsigned SideBit(Side side) { return 1u << unsigned(side); }
+inline constexpr unsigned kAllSides = 0xFu;
 // The piece across that side, or -1 on the picture's border.
 int Neighbour(const PieceGrid& grid, int piece, Side side);
 
@@ -57,6 +60,8 @@ public:
     void Join(int a, int b);
     // Whether the piece across that side is of the same group: no edge line is drawn there.
     bool JoinedAcross(int piece, Side side) const;
+    // The sides that carry the piece's edge line: those not joined.
+    unsigned LinedSides(int piece) const;
 
 private:
     PieceGrid grid_;

@@ -43,7 +43,8 @@ TPuzzle::TPuzzle(BoardStorage& storage, int boardLeft, int boardTop, int boardWi
       boardWidth_(boardWidth),
       boardHeight_(boardHeight),
       columns_(columns),
-      rows_(rows) {
+      rows_(rows),
+      groups_(PieceGrid{columns, rows}) {
     assert(columns >= 1 && columns <= kMaxGrid && rows >= 1 && rows <= kMaxGrid);
     // The pieces' list is class-wide: a board of another storage may not be alive either.
     if (TPiece::First()) throw std::logic_error("one board at a time");
@@ -77,10 +78,13 @@ TPuzzle::TPuzzle(BoardStorage& storage, int boardLeft, int boardTop, int boardWi
     // Column-major, so the drawing list starts in that order. Should an allocation fail
     // half-way, no piece may stay in the class-wide list pointing at this dying board.
     try {
+        pieces_.reserve(size_t(columns_ * rows_));
+        numbers_.reserve(size_t(columns_ * rows_));
         for (int c = 0; c < columns_; ++c)
             for (int r = 0; r < rows_; ++r) {
                 storage.CheckAllocation();
-                new TPiece(OutlineSlot(outlines.get(), c, r), n, picture_, storage.Arena());
+                pieces_.push_back(new TPiece(OutlineSlot(outlines.get(), c, r), n, picture_, storage.Arena()));
+                numbers_.emplace(pieces_.back(), int(pieces_.size()) - 1);
             }
     } catch (...) {
         DeletePieces();
@@ -112,15 +116,20 @@ void TPuzzle::MouseDown(int x, int y) {
     dragged_ = TPiece::PieceAt(bx, by);
     if (!dragged_) return;
     plat::SoundService::Get().Play("PICK");
-    const Rect r = dragged_->BringToFront();
-    // Keeps the grip point under the pointer while the piece's left edge stays within
-    // 0 .. BoardWidth - width - 1 (and likewise vertically); right/bottom are exclusive.
+    Rect r;
+    const int number = NumberOf(dragged_);
+    if (joining_ && groups_.Members(number).size() > 1) {
+        const std::vector<TPiece*> members = GroupInOrder(number);
+        r = RaiseGroup(members);
+        sprite_.Lift(workBoard_, members, r);
+    } else {
+        r = dragged_->BringToFront();
+    }
+    // Keeps the grip point under the pointer while the piece's (or group's) left edge stays
+    // within 0 .. BoardWidth - width - 1, and likewise vertically.
     const Point origin = boardImage_.ScreenOrigin();
-    Rect clip;
-    clip.left = origin.x + boardLeft_ + bx - r.left;
-    clip.top = origin.y + boardTop_ + by - r.top;
-    clip.right = clip.left + boardWidth_ - r.Width();
-    clip.bottom = clip.top + boardHeight_ - r.Height();
+    const Rect clip = DragConfinement({origin.x + boardLeft_, origin.y + boardTop_}, {bx, by}, r, boardWidth_,
+                                      boardHeight_);
     ShowArea(r);
     plat::PointerConfinement::Get().Clip(clip);
     plat::CursorService::Get().SetCursor(plat::crGrabHand);
@@ -128,7 +137,14 @@ void TPuzzle::MouseDown(int x, int y) {
 
 void TPuzzle::MouseMove(int x, int y) {
     if (dragged_) {
-        ShowArea(dragged_->MoveBy(x - lastX_, y - lastY_));
+        if (sprite_.Lifted()) {
+            const Rect before = sprite_.Bounds();
+            const Point step = DragStep(before, x - lastX_, y - lastY_);
+            sprite_.MoveBy(step.x, step.y);
+            ShowArea(MoveChange(before, x - lastX_, y - lastY_));
+        } else {
+            ShowArea(dragged_->MoveBy(x - lastX_, y - lastY_));
+        }
         lastX_ = x;
         lastY_ = y;
         return;
@@ -140,7 +156,7 @@ void TPuzzle::MouseMove(int x, int y) {
 
 void TPuzzle::MouseUp(int, int) {
     if (!dragged_) return;
-    ShowArea(dragged_->Drop());
+    ShowArea(joining_ ? DropJoining() : dragged_->Drop());
     plat::CursorService::Get().SetCursor(plat::crDefault);
     plat::PointerConfinement::Get().Release();
     dragged_ = nullptr;
@@ -150,6 +166,7 @@ void TPuzzle::MouseUp(int, int) {
 void TPuzzle::Deal() {
     plat::SoundService& sounds = plat::SoundService::Get();
     sounds.PlayLooped("DEAL");
+    groups_.SeparateAll();
     for (TPiece* p = TPiece::First(); p; p = p->Next()) p->Scatter();
     Redraw();
     sounds.Stop();

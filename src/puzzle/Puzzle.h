@@ -4,10 +4,14 @@
 // and reports back through OnStart (a deal has finished) and OnStop (the last loose piece
 // was fixed). One board at a time: destroy the old one before building the next.
 #include <functional>
+#include <unordered_map>
+#include <vector>
 
 #include "BoardImage.h"
 #include "BoardStorage.h"
+#include "GroupSprite.h"
 #include "Piece.h"
+#include "PieceGroups.h"
 #include "platform_core/Bitmap.h"
 #include "platform_core/Geometry.h"
 
@@ -49,6 +53,16 @@ public:
     Callback OnStop;
     Callback OnStart;
 
+    // When chosen (off by default), a piece dropped where it fits beside a neighbour joins it
+    // (DROPFIX); a group is then picked up, dragged, held inside the board, dropped and snapped
+    // home as one, and shows no edge line between its pieces. Every deal parts them again.
+    void JoinPieces(bool on) { joining_ = on; }
+    bool JoiningPieces() const { return joining_; }
+    const puzzle::PieceGroups& Groups() const { return groups_; }
+    // The pieces by number: as the board made them, column by column.
+    const std::vector<TPiece*>& Pieces() const { return pieces_; }
+    int NumberOf(const TPiece* piece) const { return numbers_.at(piece); }
+
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }
     // Board rectangle of the cut picture (empty for a board without pieces).
@@ -72,6 +86,13 @@ private:
     void ShowWholeBoard();
     void ComposeBare();
     static void DeletePieces();
+    // With joining chosen: the pieces of `piece`'s group in drawing order; every piece's place
+    // as the joining rule sees it; the group of the dragged piece brought to the top (its
+    // rectangle); the release rule.
+    std::vector<TPiece*> GroupInOrder(int piece) const;
+    std::vector<puzzle::PiecePlace> Places() const;
+    static plat::Rect RaiseGroup(const std::vector<TPiece*>& members);
+    plat::Rect DropJoining();
 
     puzzle::BoardStorage::Hold storage_;  // first: held from the start of the build to the very end
     plat::Bitmap cleanBoard_;
@@ -85,4 +106,9 @@ private:
     int columns_, rows_;
     TPiece* dragged_ = nullptr;
     plat::Rect pictureFrame_;
+    bool joining_ = false;
+    puzzle::PieceGroups groups_;
+    std::vector<TPiece*> pieces_;
+    std::unordered_map<const TPiece*, int> numbers_;
+    puzzle::GroupSprite sprite_;  // the dragged group, when it has more than one piece
 };

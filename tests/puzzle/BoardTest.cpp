@@ -236,7 +236,10 @@ TEST_F(Board, DroppingEveryPieceHomeRestoresThePicture) {
                  {1, 300, 1000, 5, 17}, {0, 400, 300, 13, 9}, {1, 800, 600, 30, 30},
                  // Cells that fill the scaled picture: the outlines end one pixel beyond it, on
                  // the right (432 = 6 x 72) or on both sides (400 x 300 in cells of 50).
-                 {1, 768, 1024, 6, 8}, {1, 400, 300, 8, 6}, {2, 400, 300, 8, 6}};
+                 {1, 768, 1024, 6, 8}, {1, 400, 300, 8, 6}, {2, 400, 300, 8, 6},
+                 // The smallest and the largest grids the player may choose, in each style.
+                 {0, 1024, 768, 4, 3}, {1, 1024, 768, 4, 3}, {2, 768, 1024, 3, 4},
+                 {0, 800, 800, 30, 30}, {2, 1024, 768, 30, 22}};
     uint32_t seed = 11;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "style " << c.style << " grid " << c.columns << "x" << c.rows);
