@@ -157,6 +157,53 @@ void BM_DragStep(benchmark::State& state, int columns, int rows) {
     state.counters["px"] = double(changed.Width()) * changed.Height();
 }
 
+// One drag step of a group of 100 joined pieces (10 x 10 of a 30 x 30 board): the board's own
+// MouseMove, which moves the group's sprite and shows the changed rectangle. The counter px is
+// that rectangle's area, as for a single piece's step.
+void BM_GroupDragStep(benchmark::State& state) {
+    Quiet quiet;
+    NullImage image;
+    const plat::Bitmap picture = DecodeToBitmap(TestJpeg());
+    BoardStorage storage;
+    TPuzzle board(storage, 190, 13, 590, 577, image, picture, 1, 30, 30);
+    board.JoinPieces(true);
+    // The deal lays columns and rows 5 to 14 out where they fit together, 20 right of and 15
+    // below home, and every other piece at the board's corner; one release then joins the 100.
+    std::vector<uint32_t> draws;
+    for (const TPiece* p : board.Pieces()) {
+        const int n = board.NumberOf(p), c = n / 30, r = n % 30;
+        const bool block = c >= 5 && c < 15 && r >= 5 && r < 15;
+        draws.push_back(block ? uint32_t(p->HomeX() + 20) : 0u);
+        draws.push_back(block ? uint32_t(p->HomeY() + 15) : 0u);
+    }
+    plat::RandomSource previous = plat::SetRandomSource([&draws, i = size_t(0)]() mutable {
+        return i < draws.size() ? draws[i++] : 0u;
+    });
+    board.Deal();
+    plat::SetRandomSource(std::move(previous));
+    const TPiece* grip = board.Pieces()[10 * 30 + 10];
+    int x = 190 + grip->X() + grip->Points()[0].x - (grip->HomeX() - board.PictureFrame().left);
+    int y = 13 + grip->Y() + grip->Points()[0].y - (grip->HomeY() - board.PictureFrame().top);
+    board.MouseDown(x, y);
+    board.MouseUp(x, y);
+    if (board.Groups().Members(10 * 30 + 10).size() != 100) {
+        state.SkipWithError("the block did not join into one group of 100");
+        return;
+    }
+    board.MouseDown(x, y);
+    int step = 1;
+    for (auto _ : state) {
+        x += step;
+        y += step;
+        board.MouseMove(x, y);
+        step = -step;
+    }
+    board.MouseUp(x, y);
+    plat::Rect group;
+    for (int n : board.Groups().Members(10 * 30 + 10)) group = plat::UnionRect(group, board.Pieces()[size_t(n)]->Bounds());
+    state.counters["px"] = double(group.Width() + 1) * (group.Height() + 1);
+}
+
 // Outlines of a grid cut from the 1024x768 picture scaled onto the board (590x442).
 void BM_Outlines(benchmark::State& state, int style, int columns, int rows) {
     std::unique_ptr<plat::Point[]> buffer(new plat::Point[kOutlineBufferPoints]);
@@ -184,6 +231,7 @@ int main(int argc, char** argv) {
         RegisterBenchmark("BM_Redraw/8x6", BM_Redraw, 8, 6)->Unit(benchmark::kMicrosecond);
         RegisterBenchmark("BM_DragStep/8x6", BM_DragStep, 8, 6)->Unit(benchmark::kMicrosecond);
         RegisterBenchmark("BM_DragStep/30x30", BM_DragStep, 30, 30)->Unit(benchmark::kMicrosecond);
+        RegisterBenchmark("BM_GroupDragStep/100", BM_GroupDragStep)->Unit(benchmark::kMicrosecond);
         // Style 1 is the one the game plays, at the grid it plays (8 along the longer side) and
         // at the largest; the other two styles are kept for comparison only.
         RegisterBenchmark("BM_Outlines/Style1_8x6", BM_Outlines, 1, 8, 6)->Unit(benchmark::kMicrosecond);
