@@ -55,6 +55,12 @@ void BoardStorage::Reserve(int boardWidth, int boardHeight, int pictureWidth, in
     // the whole board: they wait ready among the spares.
     std::erase_if(spareBoards_, [&](const Bitmap& b) { return b.Width() != boardWidth || b.Height() != boardHeight; });
     while (spareBoards_.size() < 2) spareBoards_.push_back(FreshBitmap(boardWidth, boardHeight));
+    ReservePieces(boardWidth, boardHeight, pictureWidth, pictureHeight, columns, rows);
+}
+
+void BoardStorage::ReservePieces(int boardWidth, int boardHeight, int pictureWidth, int pictureHeight, int columns,
+                                 int rows) {
+    if (boardWidth <= 0 || boardHeight <= 0 || columns < 1 || columns > kMaxGrid || rows < 1 || rows > kMaxGrid) return;
     const ScaledSize scaled = ScalePictureToBoard(pictureWidth, pictureHeight, boardWidth, boardHeight);
     // Each piece's outline takes two words a point; each piece's run and bitmaps are aligned.
     const size_t pieces = size_t(columns) * size_t(rows);

@@ -33,6 +33,9 @@ public:
     // Makes room ahead of a board of that size and a picture of that size cut into columns x
     // rows, so that its build touches no fresh memory. May throw std::bad_alloc (nothing lost).
     void Reserve(int boardWidth, int boardHeight, int pictureWidth, int pictureHeight, int columns, int rows);
+    // The pieces' part of that alone: room for a picture of that size on such a board cut into
+    // columns x rows, counted from what the board built now uses (the board may live).
+    void ReservePieces(int boardWidth, int boardHeight, int pictureWidth, int pictureHeight, int columns, int rows);
     // Scales `picture` to a board of that size ahead of the build; the next build of this very
     // picture (unchanged since) on such a board takes the result. May throw std::bad_alloc
     // (the build then scales it itself).

@@ -151,6 +151,7 @@ void TPiece::MakeBitmapsLined(unsigned sides) {
 
     homeX_ = minX + pictureLeft_;
     homeY_ = minY + pictureTop_;
+    linedSides_ = sides;
 }
 
 void TPiece::ComposeAt(int originX, int originY, const Rect& r) {
@@ -267,7 +268,8 @@ void TPiece::PlaceAt(int x, int y) {
 void TPiece::Scatter() {
     x_ = plat::Random(boardWidth_ - width_);
     y_ = plat::Random(boardHeight_ - height_);
-    MakeBitmaps(true);
+    // Drawn again only when they lack a line: a board just built has every line already.
+    if (linedSides_ != kAllSides) MakeBitmaps(true);
     loose_ = true;
 }
 

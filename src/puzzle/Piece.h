@@ -106,6 +106,7 @@ private:
     const plat::Bitmap& picture_;
     bool drawn_ = false;
     bool loose_ = false;
+    unsigned linedSides_ = 0;  // the sides Image carries the edge line along (puzzle::Side bits)
     int homeX_ = 0, homeY_ = 0;
     int width_ = 0, height_ = 0;
     int x_ = 0, y_ = 0;

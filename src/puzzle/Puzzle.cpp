@@ -138,10 +138,12 @@ void TPuzzle::MouseDown(int x, int y) {
 void TPuzzle::MouseMove(int x, int y) {
     if (dragged_) {
         if (sprite_.Lifted()) {
+            // The sprite composes the changed rectangle into the board image itself.
             const Rect before = sprite_.Bounds();
             const Point step = DragStep(before, x - lastX_, y - lastY_);
-            sprite_.MoveBy(step.x, step.y);
-            ShowArea(MoveChange(before, x - lastX_, y - lastY_));
+            const Rect changed = MoveChange(before, x - lastX_, y - lastY_);
+            sprite_.MoveBy(step.x, step.y, changed, boardImage_.Picture(), {boardLeft_, boardTop_});
+            boardImage_.RepaintNow(changed.Offset(boardLeft_, boardTop_));
         } else {
             ShowArea(dragged_->MoveBy(x - lastX_, y - lastY_));
         }

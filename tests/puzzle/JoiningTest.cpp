@@ -140,6 +140,7 @@ TEST_F(Joining, AGroupRisesMovesAndDropsAsOne) {
     board->MouseUp(0, 0);
     EXPECT_EQ(sounds.Names(), (std::vector<std::string>{"PICK", "DROP"}));
     EXPECT_EQ(Screen(), dragged) << "the drop changed what the drag showed";
+    EXPECT_EQ(board->WorkBoard().Image(), dragged) << "the work board is not what is shown";
     int i = 0;
     for (int n : {4, 7, 8}) EXPECT_EQ((Point{P(n)->X(), P(n)->Y()}), (Point{before[size_t(i)].x + 25, before[size_t(i++)].y + 45})) << n;
     EXPECT_NE(TPiece::Last(), P(0));
