@@ -154,6 +154,8 @@ public:
     QString PictureText(int index) const override;
     int PuzzleGridSize() const override { return puzzleGridSize_; }
     int PuzzlePieceStyle() const override { return puzzlePieceStyle_; }
+    game::PuzzleChoice ChosenPuzzle() const override { return chosenPuzzle_; }
+    void ChoosePuzzle(const game::PuzzleChoice& choice) override { chosenPuzzle_ = choice; }
     void PickRandomPicture() override;
     Choice CurrentChoice() const override;
     void RestoreChoice(const Choice& choice) override;
@@ -298,6 +300,7 @@ private:
     QString programFolder_;
     const int puzzleGridSize_ = 8;
     const int puzzlePieceStyle_ = 1;
+    game::PuzzleChoice chosenPuzzle_{puzzleGridSize_, puzzlePieceStyle_, false};  // the game's, for the run
 };
 
 // The main window while it exists; set before its construction runs.

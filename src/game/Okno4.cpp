@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "game/BoardSurface.h"
+#include "game/ChoicePopup.h"
 #include "game/PuzzleHost.h"
 #include "platform_core/Deadline.h"
 #include "platform_core/E2eReport.h"
@@ -128,6 +129,10 @@ TFormPuzzle::TFormPuzzle(game::PuzzleHost& host, QWidget* owner, bool showWhileB
     PracObr->OnMouseDown = [this](Qt::MouseButton b, int x, int y) { PracObrOnMouseDown(b, x, y); };
     PracObr->OnMouseMove = [this](int x, int y) { PracObrOnMove(x, y); };
     PracObr->OnMouseUp = [this](Qt::MouseButton b, int x, int y) { PracObrOnMouseUp(b, x, y); };
+    AskChoice = [this](QPoint at) {
+        return game::AskPuzzleChoice(this, host_.ChosenPuzzle(), JPG.Width(), JPG.Height(), at,
+                                     [this](const game::PuzzleChoice& c) { PrepareFor(c); });
+    };
     setMouseTracking(true);
 
     storage_ = storageReady.get();
@@ -149,6 +154,7 @@ void TFormPuzzle::BuildMenu(const game::GameSkins& skins) {
                                      offsetY_ + item.box.y);
         image->setObjectName(QLatin1String(item.control));
         image->OnClick = [this, image] { ButOnClick(image); };
+        image->installEventFilter(this);  // a right-click on it opens the choice
         menu_[i] = image;
     }
     novy = MenuImage(shared::MenuCommand::NewGame);
@@ -196,16 +202,19 @@ plat::Bitmap TFormPuzzle::PictureToPlay(const char* whenListEmpty) const {
 }
 
 void TFormPuzzle::TakeGrid(const plat::Bitmap& picture) {
-    const game::Grid grid = game::PuzzleGrid(picture.Width(), picture.Height(), host_.PuzzleGridSize());
+    const game::Grid grid = game::ChosenGrid(host_.ChosenPuzzle(), picture.Width(), picture.Height());
     columns_ = grid.columns;
     rows_ = grid.rows;
 }
 
 void TFormPuzzle::CreateBoard(const plat::Bitmap& picture) {
+    const game::PuzzleChoice chosen = host_.ChosenPuzzle();
     board_ = std::make_unique<TPuzzle>(*storage_, BoardLeft, BoardTop, BoardWidth, BoardHeight, *PracObr, picture,
-                                       host_.PuzzlePieceStyle(), columns_, rows_);
+                                       chosen.style, columns_, rows_);
+    board_->JoinPieces(chosen.joinPieces);
     board_->OnStop = [this](TPuzzle& b) { OnStop(b); };
     board_->OnStart = [this](TPuzzle& b) { OnStart(b); };
+    ReportBoard();
 }
 
 void TFormPuzzle::OnCreate() {
@@ -223,13 +232,6 @@ void TFormPuzzle::closeEvent(QCloseEvent* e) {
     QDialog::closeEvent(e);
 }
 
-// The game ends only by its own command (or the window manager's close); Escape, which would
-// end a dialog, does nothing here.
-void TFormPuzzle::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) return;
-    QDialog::keyPressEvent(e);
-}
-
 QPoint TFormPuzzle::Confined(int x, int y) const {
     const plat::Point origin = PracObr->ScreenOrigin();
     const plat::Point p = plat::PointerConfinement::Get().Confine({origin.x + x, origin.y + y});
@@ -238,6 +240,7 @@ QPoint TFormPuzzle::Confined(int x, int y) const {
 
 void TFormPuzzle::PracObrOnMouseDown(Qt::MouseButton, int x, int y) {
     if (!board_) return;
+    pressEndedPreview_ = PreviewRuns();
     if (PreviewRuns()) {
         EndPreview();
         return;
@@ -247,9 +250,12 @@ void TFormPuzzle::PracObrOnMouseDown(Qt::MouseButton, int x, int y) {
 }
 
 void TFormPuzzle::PracObrOnMouseUp(Qt::MouseButton, int x, int y) {
+    pressEndedPreview_ = false;
     if (!board_ || PreviewRuns()) return;
     const QPoint p = Confined(x, y);
+    const TPiece* dropped = board_->Dragged();
     board_->MouseUp(p.x(), p.y());
+    ReportGroup(dropped);
     ReportLoose();
 }
 
@@ -330,14 +336,18 @@ void TFormPuzzle::NewGame() {
         throw;
     }
     JPG = std::move(picture);
-    TakeGrid(JPG);
+    ReplaceBoard(JPG);
+}
+
+void TFormPuzzle::ReplaceBoard(const plat::Bitmap& picture) {
+    TakeGrid(picture);
     if (board_) board_->ShowEmpty();
     timing_.ResetForNewGame();
     ApplyTiming();
     // The pieces are class-wide: the old board goes before the new one is built. Should the
     // build run out of memory, the bare board stays until another new game succeeds.
     board_.reset();
-    CreateBoard(JPG);
+    CreateBoard(picture);
 }
 
 void TFormPuzzle::OnStart(TPuzzle&) {

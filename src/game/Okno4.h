@@ -3,13 +3,17 @@
 // clock, preview, layout and grid live in game_core, and it forwards to them.
 #include <QDialog>
 #include <QRect>
+#include <QPoint>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "game/GameSkins.h"
 #include "game_core/GameClock.h"
 #include "game_core/GameGeometry.h"
+#include "game_core/PuzzleChoice.h"
 #include "platform_core/Bitmap.h"
 #include "platform_core/Clock.h"
 #include "platform_desktop/HoverImage.h"
@@ -18,6 +22,7 @@ class QLabel;
 namespace game {
 class PuzzleHost;
 }
+class TPiece;
 class TPracObr;
 class TPuzzle;
 
@@ -55,6 +60,11 @@ public:
     void OnStop(TPuzzle& board);
     void OnTimer();
     void OnTim2();
+    // The choice of puzzle, asked for at a screen point: a pick that changes it rebuilds the
+    // board with the same picture, as a new game does. Not during a preview or a drag.
+    void OpenChoice(QPoint at);
+    // How the choice is asked for: the pop-up menu at that screen point. Tests answer instead.
+    std::function<std::optional<game::PuzzleChoice>(QPoint at)> AskChoice;
 
     // Plain state, for tests: the clock and preview, the layout's place, the grid, the board.
     const game::GameTiming& Timing() const { return timing_; }
@@ -71,6 +81,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    // A right-click left of the board (where the game's presses do nothing) or the menu key.
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    // A lit menu image keeps the pointer's events from the window: its right-click, too.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void BuildMenu(const game::GameSkins& skins);
@@ -80,10 +94,19 @@ private:
     // That file's picture: as the host holds it, else decoded on another thread within the
     // host's deadline (throws plat::Error when it fails or takes longer).
     plat::Bitmap PictureToPlay(const char* whenListEmpty) const;
-    // Columns and Rows for `picture`: PuzzleGridSize along its longer side.
+    // Columns and Rows for `picture`, as the player chose them (at first PuzzleGridSize along its
+    // longer side).
     void TakeGrid(const plat::Bitmap& picture);
     // A board of `picture` cut into Columns x Rows.
     void CreateBoard(const plat::Bitmap& picture);
+    // The old board goes, the clock is reset, and a board of `picture` takes its place.
+    void ReplaceBoard(const plat::Bitmap& picture);
+    // Makes room for the pieces of the picture played, cut as `choice` would cut it, while the
+    // pointer rests on its entry: the build after the click then touches no fresh memory.
+    void PrepareFor(const game::PuzzleChoice& choice);
+    // For the end-to-end tests: the board built, and the group of a piece dropped.
+    void ReportBoard() const;
+    void ReportGroup(const TPiece* dropped) const;
     void EndPreview();
     void ApplyTiming();
     void ReportPieces() const;
@@ -107,6 +130,7 @@ private:
 
     int offsetX_ = 0;
     int offsetY_ = 0;
+    bool pressEndedPreview_ = false;  // from a press that ended the preview to its release
     int columns_ = 0;
     int rows_ = 0;
     std::unique_ptr<puzzle::BoardStorage> storage_;

@@ -4,6 +4,7 @@
 
 #include "platform_core/Bitmap.h"
 #include "platform_core/Clock.h"
+#include "game_core/PuzzleChoice.h"
 #include "platform_core/Deadline.h"
 #include "platform_core/PictureFormats.h"
 
@@ -35,6 +36,10 @@ public:
     virtual QString PictureText(int index) const = 0;
     virtual int PuzzleGridSize() const = 0;      // pieces along the longer side (8)
     virtual int PuzzlePieceStyle() const = 0;    // outline style (1)
+    // The player's choice of puzzle, held for the whole run and written nowhere: at first the
+    // two settings above without joining.
+    virtual PuzzleChoice ChosenPuzzle() const = 0;
+    virtual void ChoosePuzzle(const PuzzleChoice& choice) = 0;
     // Selects a random demonstration album and a random picture in it.
     virtual void PickRandomPicture() = 0;
     // Where the browser stands: its tree node and the selected picture. A new game whose

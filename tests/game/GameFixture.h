@@ -84,6 +84,12 @@ public:
     QString PictureText(int index) const override { return pictures_.at(index); }
     int PuzzleGridSize() const override { return gridSize; }
     int PuzzlePieceStyle() const override { return 1; }
+    game::PuzzleChoice ChosenPuzzle() const override { return {gridSize, style, joinPieces}; }
+    void ChoosePuzzle(const game::PuzzleChoice& c) override {
+        gridSize = c.gridSize;
+        style = c.style;
+        joinPieces = c.joinPieces;
+    }
     void PickRandomPicture() override {
         ++randomPicks;
         Select("Brunety", {"Bruneta01.jpm"}, 0);
@@ -110,7 +116,9 @@ public:
     plat::SteppedClock clock;  // the game's timers and pauses
     std::function<game::PictureSource(const QString&)> pictureAt;  // else the file, decoded
     std::chrono::milliseconds deadline = plat::kPictureDeadline;
-    int gridSize = 8;
+    int gridSize = 8;  // the choice of puzzle, as the browser holds it
+    int style = 1;
+    bool joinPieces = false;
     int randomPicks = 0;
     int restores = 0;
     int promotions = 0;

@@ -1,6 +1,8 @@
 // The game window driven headless: real board, recording services, scripted browser.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
@@ -600,6 +602,127 @@ TEST_F(GameWindow, StartWithABrokenSkinThrowsAndRestoresTheCursor) {
     EXPECT_THROW(game::PuzzleStart(host), plat::Error);
     EXPECT_EQ(FormPuzzle, nullptr);
     EXPECT_EQ(cursors.current, plat::crDefault);
+}
+
+// A right-click as the window system delivers it: the press, the context menu event for the
+// widget under the pointer (going up to its parents while ignored), the release.
+void RightClick(QWidget* w, QPoint at) {
+    QTest::mousePress(w, Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &menu);
+    QTest::mouseRelease(w, Qt::RightButton, {}, at);
+}
+
+// The choice of puzzle opens where the game's own presses do nothing: a right-click left of the
+// board (on the backdrop or a lit menu image), or the menu key; never on the board, during the
+// preview (whose ending press does nothing more) or a drag.
+TEST_F(GameWindow, ARightClickLeftOfTheBoardOrTheMenuKeyOpensTheChoice) {
+    auto form = Open();
+    form->show();
+    std::vector<QPoint> asked;
+    form->AskChoice = [&](QPoint at) -> std::optional<game::PuzzleChoice> {
+        asked.push_back(at);
+        return std::nullopt;
+    };
+    TPracObr* surface = Control<TPracObr>(*form, "PracObr");
+    RightClick(surface, QPoint(95, 235));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], surface->mapToGlobal(QPoint(95, 235)));
+    RightClick(surface, QPoint(TFormPuzzle::BoardLeft, 235));
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(95, 235));
+    EXPECT_EQ(asked.size(), 1u) << "on the board, or with the left button";
+    const QPoint lit = MenuPoint(*form, Control<TMenuImage>(*form, "konec"));
+    form->PracObrOnMove(lit.x(), lit.y());
+    ASSERT_FALSE(Control<TMenuImage>(*form, "konec")->isHidden());
+    RightClick(Control<TMenuImage>(*form, "konec"), QPoint(20, 20));
+    EXPECT_EQ(asked.size(), 2u) << "on a lit menu image";
+    EXPECT_TRUE(form->isVisible());
+    QTest::keyClick(form.get(), Qt::Key_Menu);
+    QTest::keyClick(form.get(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(asked.size(), 4u);
+
+    form->ButOnClick(Control<TMenuImage>(*form, "zamichej"));
+    form->ButOnClick(Control<TMenuImage>(*form, "ukaz"));
+    QTest::keyClick(form.get(), Qt::Key_Menu);
+    ASSERT_TRUE(form->PreviewRuns());
+    RightClick(surface, QPoint(95, 235));  // ends the preview, and no more
+    EXPECT_FALSE(form->PreviewRuns());
+    EXPECT_EQ(asked.size(), 4u) << "during the preview";
+    RightClick(surface, QPoint(95, 235));
+    EXPECT_EQ(asked.size(), 5u);
+
+    const QPoint grip = Centre(TPiece::Last());
+    form->PracObrOnMouseDown(Qt::LeftButton, grip.x(), grip.y());
+    ASSERT_NE(form->Board()->Dragged(), nullptr);
+    QTest::keyClick(form.get(), Qt::Key_Menu);
+    EXPECT_EQ(asked.size(), 5u) << "during a drag";
+    form->PracObrOnMouseUp(Qt::LeftButton, grip.x(), grip.y());
+}
+
+// A pick rebuilds the board at once with the same picture, assembled, the clock reset, as a
+// new game does; the choice then holds for every new game and the next window.
+TEST_F(GameWindow, AChoiceRebuildsTheBoardAndHoldsForEveryNewGame) {
+    auto form = Open();  // a 400 x 300 picture
+    form->ButOnClick(Control<TMenuImage>(*form, "zamichej"));
+    form->OnTimer();
+    form->AskChoice = [](QPoint) { return game::PuzzleChoice{30, 0, true}; };
+    cursors.sets.clear();
+    sounds.events.clear();
+    form->OpenChoice({});
+    EXPECT_EQ(host.ChosenPuzzle(), (game::PuzzleChoice{30, 0, true}));
+    EXPECT_EQ(form->Columns(), 30);
+    EXPECT_EQ(form->Rows(), 22);
+    ASSERT_NE(form->Board(), nullptr);
+    EXPECT_TRUE(form->Board()->JoiningPieces());
+    EXPECT_EQ(TPiece::First()->PointCount(), 126) << "style 0";
+    EXPECT_EQ(form->Board()->Pieces().size(), 660u);
+    EXPECT_TRUE(TPiece::AllFixed());
+    EXPECT_EQ(Control<QLabel>(*form, "cas")->text(), "00:00:00");
+    EXPECT_FALSE(Timer("Timer1").IsActive());
+    EXPECT_TRUE(form->Timing().PreviewDisabled);
+    EXPECT_EQ(cursors.sets, (std::vector<int>{plat::crHourGlass, plat::crDefault}));
+    EXPECT_TRUE(sounds.events.empty());
+    // On screen: every piece at home, as a new game shows its board.
+    const QImage shown = Control<TPracObr>(*form, "PracObr")->Picture().Image();
+    const_cast<TPuzzle*>(form->Board())->ShowSolution();
+    EXPECT_EQ(Control<TPracObr>(*form, "PracObr")->Picture().Image(), shown);
+
+    form->ButOnClick(Control<TMenuImage>(*form, "zamichej"));
+    form->OpenChoice({});  // the same choice again: nothing to rebuild, the game goes on
+    EXPECT_FALSE(TPiece::AllFixed());
+    EXPECT_TRUE(Timer("Timer1").IsActive());
+
+    form->ButOnClick(Control<TMenuImage>(*form, "novy"));  // a 240 x 240 picture
+    EXPECT_EQ(form->Columns(), 30);
+    EXPECT_EQ(form->Rows(), 30);
+    EXPECT_TRUE(form->Board()->JoiningPieces());
+    form.reset();
+    auto next = Open();
+    EXPECT_EQ(next->Columns(), 30);
+    EXPECT_EQ(TPiece::First()->PointCount(), 126);
+    EXPECT_TRUE(next->Board()->JoiningPieces());
+}
+
+// Escape does what "Konec" does, but first ends a preview, as a press on the board does; a held
+// piece is let go of first.
+TEST_F(GameWindow, EscapeEndsThePreviewThenTheGame) {
+    auto form = Open();
+    form->show();
+    form->ButOnClick(Control<TMenuImage>(*form, "zamichej"));
+    form->ButOnClick(Control<TMenuImage>(*form, "ukaz"));
+    sounds.events.clear();
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_FALSE(form->PreviewRuns());
+    EXPECT_TRUE(form->isVisible());
+    const QPoint grip = Centre(TPiece::Last());
+    form->PracObrOnMouseDown(Qt::LeftButton, grip.x(), grip.y());
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible()) << "while a piece is held";
+    form->PracObrOnMouseUp(Qt::LeftButton, grip.x(), grip.y());
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->Board(), nullptr);
+    EXPECT_EQ(sounds.Names(), (std::vector<std::string>{"PICK", "DROP"}));
 }
 
 }  // namespace

@@ -1,0 +1,105 @@
+// The game window beyond its menu images: the choice of puzzle (a right-click left of the
+// board, or the menu key), Escape, and what the end-to-end tests read of boards and groups.
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <algorithm>
+#include <new>
+
+#include "game/BoardSurface.h"
+#include "game/Okno4.h"
+#include "game/PuzzleHost.h"
+#include "platform_core/E2eReport.h"
+#include "platform_core/Services.h"
+#include "puzzle/Puzzle.h"
+
+namespace {
+
+// Where the menu key opens the choice: in the menu column, below "Zamíchat".
+constexpr QPoint kChoiceKeySpot{24, 200};
+
+}  // namespace
+
+void TFormPuzzle::contextMenuEvent(QContextMenuEvent* e) {
+    if (e->reason() == QContextMenuEvent::Mouse) {
+        // Right of the board's left edge a right press is the board's; the press that ended a
+        // preview does nothing more.
+        if (e->pos().x() - offsetX_ >= BoardLeft || pressEndedPreview_) return;
+        OpenChoice(e->globalPos());
+        return;
+    }
+    OpenChoice(mapToGlobal(kChoiceKeySpot + QPoint(offsetX_, offsetY_)));
+}
+
+bool TFormPuzzle::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::ContextMenu && std::find(menu_.begin(), menu_.end(), watched) != menu_.end()) {
+        OpenChoice(static_cast<QContextMenuEvent*>(e)->globalPos());
+        return true;
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void TFormPuzzle::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        // What "Konec" does; a preview ends first, as a press on the board ends it. A piece
+        // held is dropped first by its release.
+        if (PreviewRuns()) {
+            EndPreview();
+        } else if (!board_ || !board_->Dragged()) {
+            close();
+        }
+        return;
+    }
+    if (e->key() == Qt::Key_Menu || (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier)) {
+        OpenChoice(mapToGlobal(kChoiceKeySpot + QPoint(offsetX_, offsetY_)));
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TFormPuzzle::OpenChoice(QPoint at) {
+    if (PreviewRuns() || (board_ && board_->Dragged())) return;
+    const game::PuzzleChoice current = host_.ChosenPuzzle();
+    const std::optional<game::PuzzleChoice> picked = AskChoice(at);
+    if (!picked || *picked == current) return;
+    host_.ChoosePuzzle(*picked);
+    auto& cursors = plat::CursorService::Get();
+    cursors.SetCursor(plat::crHourGlass);
+    try {
+        ReplaceBoard(JPG);
+    } catch (...) {
+        cursors.SetCursor(plat::crDefault);
+        throw;
+    }
+    board_->ShowSolution();
+    timing_.ShowNewGame();
+    cursors.SetCursor(plat::crDefault);
+}
+
+void TFormPuzzle::PrepareFor(const game::PuzzleChoice& choice) {
+    const game::Grid grid = game::ChosenGrid(choice, JPG.Width(), JPG.Height());
+    try {
+        storage_->ReservePieces(BoardWidth, BoardHeight, JPG.Width(), JPG.Height(), grid.columns, grid.rows);
+    } catch (const std::bad_alloc&) {
+        // The build finds memory short itself and says so.
+    }
+}
+
+void TFormPuzzle::ReportBoard() const {
+    if (!plat::E2eReporting() || !board_) return;
+    const plat::Point origin = PracObr->ScreenOrigin();
+    const plat::Rect f = board_->PictureFrame().Offset(origin.x + BoardLeft, origin.y + BoardTop);
+    const game::PuzzleChoice chosen = host_.ChosenPuzzle();
+    plat::E2eReport("board %d %d style %d join %d frame %d %d %d %d", columns_, rows_, chosen.style,
+                    chosen.joinPieces ? 1 : 0, f.left, f.top, f.right, f.bottom);
+}
+
+void TFormPuzzle::ReportGroup(const TPiece* dropped) const {
+    if (!plat::E2eReporting() || !board_ || !dropped || !board_->JoiningPieces()) return;
+    const plat::Point origin = PracObr->ScreenOrigin();
+    const std::span<const int> members = board_->Groups().Members(board_->NumberOf(dropped));
+    plat::E2eReport("group %zu", members.size());
+    for (int n : members) {
+        const TPiece* p = board_->Pieces()[size_t(n)];
+        plat::E2eReport("member %d %d %d", n, origin.x + BoardLeft + p->X(), origin.y + BoardTop + p->Y());
+    }
+}
