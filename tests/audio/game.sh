@@ -13,38 +13,8 @@ open_game
 pieces=$(deal)
 ((pieces >= 2)) || audio_fail "a deal of $pieces pieces"
 
-# The end frame of the first whole play of $2 in the recording from frame $1 after a whole
-# PICK (the PICK itself when $2 is PICK); nothing when there is none yet.
-heard_after_pick() {
-  whole_plays "$1" | awk -v want="$2" '{
-      if ($1 == want && (picked || want == "PICK")) { print substr($3, 5); exit }
-      if ($1 == "PICK") picked = 1
-    }'
-}
-
 from=$(capture_frames)
 picks=0 drops=0 fixes=0
-# Presses at (sx, sy), waits for PICK, drags to (tx, ty), releases, waits for the drop sound.
-pick_and_drop() {
-  local sx=$1 sy=$2 tx=$3 ty=$4 want=$5 step loose_before end
-  xdotool mousemove "$sx" "$sy"
-  sleep 0.1
-  xdotool mousedown 1
-  audio_wait_for '[[ -n $(heard_after_pick '"$from"' PICK) ]]' 15 ||
-    { alive; audio_fail "press $((picks + 1)) at ($sx, $sy): PICK was not heard whole:"$'\n'"$(capture_plays "$from")"; }
-  for step in 1 2 3 4 5 6; do
-    xdotool mousemove $((sx + (tx - sx) * step / 6)) $((sy + (ty - sy) * step / 6))
-    sleep 0.03
-  done
-  loose_before=$(count '^loose ')
-  xdotool mouseup 1
-  audio_wait_for '[[ $(count "^loose ") -gt '"$loose_before"' ]]' 15 || { alive; audio_fail "the release was not seen"; }
-  audio_wait_for 'end=$(heard_after_pick '"$from"' '"$want"'); [[ -n $end ]]' 15 ||
-    { alive; audio_fail "release $((picks + 1)) at ($tx, $ty): $want was not heard whole after PICK:"$'\n'"$(capture_plays "$from")"; }
-  from=$end
-  picks=$((picks + 1))
-}
-
 # From the top of the drawing order down, each piece is the topmost loose one when its turn
 # comes, so a press on its grip point picks it.
 mapfile -t report < <(grep '^piece ' "$GAME_LOG" | tail -n "$pieces")

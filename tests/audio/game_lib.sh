@@ -12,11 +12,18 @@ region() { import -window root -crop "$1" -depth 8 rgb:- | md5sum; }
 source "${PROHLIZEC_LAYOUT:?the build writes it: tools/layout.sh}"  # the layout's numbers
 LAYOUT_X=$(((1280 - layout_width) / 2)) LAYOUT_Y=$(((800 - layout_height) / 2))
 
-# Starts the viewer and opens the game on the browser's first picture.
+# Starts the viewer and opens the game on the browser's first picture, or on picture $1 of the
+# nine (clicked in the list first).
 open_game() {
+  local picture=${1:-1} list_x row0
   start_viewer
   AUDIO_PIDS+=("$viewer")
   await_viewer "label 1/9"
+  if ((picture > 1)); then
+    read -r list_x row0 <<<"$(list_rows "$win")"
+    xdotool mousemove "$list_x" $((row0 + (picture - 1) * 18)) click 1
+    audio_wait_for 'grep -qx "label '"$picture"'/9" "$GAME_LOG"' 10 || { alive; audio_fail "picture $picture/9 was not shown"; }
+  fi
   xdotool mousemove --window "$win" $button_puzzle click 1  # the puzzle button
   audio_wait_for '[[ $(xdotool search --onlyvisible --pid '"$viewer"' 2>/dev/null | wc -l) -ge 2 ]]' 20 ||
     { alive; audio_fail "the puzzle button opened no game window"; }
@@ -46,4 +53,36 @@ deal() {
   audio_wait_for '[[ $(count "^piece ") -gt '"$before"' ]]' 20 || { alive; audio_fail "the deal printed no pieces"; }
   audio_wait_for 'n=$(count "^piece "); sleep 0.3; [[ $n -eq $(count "^piece ") ]]' 5
   echo $(($(count '^piece ') - before))
+}
+
+# The end frame of the first whole play of $2 in the recording from frame $1 after a whole
+# PICK (the PICK itself when $2 is PICK); nothing when there is none yet.
+heard_after_pick() {
+  whole_plays "$1" | awk -v want="$2" '{
+      if ($1 == want && (picked || want == "PICK")) { print substr($3, 5); exit }
+      if ($1 == "PICK") picked = 1
+    }'
+}
+
+# Presses at (sx, sy), waits for PICK, drags to (tx, ty), releases, waits for the drop sound
+# ($5) heard whole after it. Counts the presses in `picks` and follows the recording in `from`
+# (the caller sets both before the first).
+pick_and_drop() {
+  local sx=$1 sy=$2 tx=$3 ty=$4 want=$5 step loose_before end
+  xdotool mousemove "$sx" "$sy"
+  sleep 0.1
+  xdotool mousedown 1
+  audio_wait_for '[[ -n $(heard_after_pick '"$from"' PICK) ]]' 15 ||
+    { alive; audio_fail "press $((picks + 1)) at ($sx, $sy): PICK was not heard whole:"$'\n'"$(capture_plays "$from")"; }
+  for step in 1 2 3 4 5 6; do
+    xdotool mousemove $((sx + (tx - sx) * step / 6)) $((sy + (ty - sy) * step / 6))
+    sleep 0.03
+  done
+  loose_before=$(count '^loose ')
+  xdotool mouseup 1
+  audio_wait_for '[[ $(count "^loose ") -gt '"$loose_before"' ]]' 15 || { alive; audio_fail "the release was not seen"; }
+  audio_wait_for 'end=$(heard_after_pick '"$from"' '"$want"'); [[ -n $end ]]' 15 ||
+    { alive; audio_fail "release $((picks + 1)) at ($tx, $ty): $want was not heard whole after PICK:"$'\n'"$(capture_plays "$from")"; }
+  from=$end
+  picks=$((picks + 1))
 }
