@@ -20,6 +20,8 @@
 #include "platform_desktop/DesktopClock.h"
 #include "platform_desktop/DesktopServices.h"
 
+#include "../support/JoinedBlock.h"
+
 namespace {
 
 class SilentSounds : public plat::SoundService {
@@ -45,7 +47,7 @@ void WritePicture(const QString& path, int w, int h, QColor base) {
 // 74 pixels, with knobs about 100 x 100, as a real game has.
 class Game {
 public:
-    explicit Game(bool deal = true) {
+    explicit Game(bool deal = true, game::PuzzleChoice choice = {}) {
         QDir root(dir_.path());
         root.mkpath("data");
         root.mkpath("Blondyny");
@@ -55,6 +57,7 @@ public:
         }
         WritePicture(dir_.filePath("Blondyny/Blondyna01.jpm"), 1024, 768, Qt::darkGreen);
         host_.folder = dir_.path() + '/';
+        host_.chosen = choice;
         if (!deal) return;
         Open();
         form->ButOnClick(form->findChild<TMenuImage*>("zamichej"));
@@ -82,6 +85,9 @@ private:
         QString PictureText(int) const override { return "Blondyna01.jpm"; }
         int PuzzleGridSize() const override { return 8; }
         int PuzzlePieceStyle() const override { return 1; }
+        game::PuzzleChoice chosen;
+        game::PuzzleChoice ChosenPuzzle() const override { return chosen; }
+        void ChoosePuzzle(const game::PuzzleChoice& c) override { chosen = c; }
         void PickRandomPicture() override {}
         Choice CurrentChoice() const override { return {1, 0}; }
         void RestoreChoice(const Choice&) override {}
@@ -114,6 +120,42 @@ void BM_WindowDragStep(benchmark::State& state) {
     state.counters["piece_px"] = double(piece->Width() * piece->Height());
 }
 
+// The same wiggle of a group of 100 joined pieces (10 x 10 of the 30 x 22 board the choice of
+// 30 pieces along the longer side gives the picture). Its changed rectangle is some 200 x 150
+// pixels where a piece's is some 100 x 100.
+void BM_WindowGroupDragStep(benchmark::State& state) {
+    Game game(false, {30, 1, true});
+    game.Open();
+    TFormPuzzle& form = *game.form;
+    const TPuzzle& board = *form.Board();
+    {
+        benchjoin::ScriptedDraws block(benchjoin::BlockDeal(board, 5, 10, {20, 15}));
+        form.ButOnClick(form.findChild<TMenuImage*>("zamichej"));
+    }
+    QApplication::processEvents();
+    const int number = 10 * board.Rows() + 10;
+    const plat::Point grip = benchjoin::Grip(board, board.Pieces()[size_t(number)]);
+    int x = TFormPuzzle::BoardLeft + grip.x, y = TFormPuzzle::BoardTop + grip.y;
+    form.PracObrOnMouseDown(Qt::LeftButton, x, y);
+    form.PracObrOnMouseUp(Qt::LeftButton, x, y);
+    if (board.Groups().Members(number).size() != 100) {
+        state.SkipWithError("the block did not join into one group of 100");
+        return;
+    }
+    form.PracObrOnMouseDown(Qt::LeftButton, x, y);
+    int step = 0;
+    for (auto _ : state) {
+        const int d = (step++ & 1) ? 3 : -3;
+        x += d;
+        y += d;
+        form.PracObrOnMove(x, y);
+    }
+    form.PracObrOnMouseUp(Qt::LeftButton, x, y);
+    plat::Rect group;
+    for (int n : board.Groups().Members(number)) group = plat::UnionRect(group, board.Pieces()[size_t(n)]->Bounds());
+    state.counters["group_px"] = double(group.Width()) * group.Height();
+}
+
 void BM_WindowFullBoardRepaint(benchmark::State& state) {
     Game game;
     const QRect board(TFormPuzzle::BoardLeft, TFormPuzzle::BoardTop, TFormPuzzle::BoardWidth,
@@ -135,6 +177,7 @@ void BM_OpenGame(benchmark::State& state) {
 
 BENCHMARK(BM_OpenGame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowDragStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowGroupDragStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowFullBoardRepaint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

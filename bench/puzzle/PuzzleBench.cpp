@@ -18,6 +18,7 @@
 #include "puzzle/Outlines.h"
 #include "puzzle/Puzzle.h"
 
+#include "../support/JoinedBlock.h"
 #include "../support/JpegBench.h"
 
 using namespace puzzle;
@@ -167,23 +168,14 @@ void BM_GroupDragStep(benchmark::State& state) {
     BoardStorage storage;
     TPuzzle board(storage, 190, 13, 590, 577, image, picture, 1, 30, 30);
     board.JoinPieces(true);
-    // The deal lays columns and rows 5 to 14 out where they fit together, 20 right of and 15
-    // below home, and every other piece at the board's corner; one release then joins the 100.
-    std::vector<uint32_t> draws;
-    for (const TPiece* p : board.Pieces()) {
-        const int n = board.NumberOf(p), c = n / 30, r = n % 30;
-        const bool block = c >= 5 && c < 15 && r >= 5 && r < 15;
-        draws.push_back(block ? uint32_t(p->HomeX() + 20) : 0u);
-        draws.push_back(block ? uint32_t(p->HomeY() + 15) : 0u);
+    // The deal lays columns and rows 5 to 14 out where they fit together; one release then
+    // joins the 100.
+    {
+        benchjoin::ScriptedDraws block(benchjoin::BlockDeal(board, 5, 10, {20, 15}));
+        board.Deal();
     }
-    plat::RandomSource previous = plat::SetRandomSource([&draws, i = size_t(0)]() mutable {
-        return i < draws.size() ? draws[i++] : 0u;
-    });
-    board.Deal();
-    plat::SetRandomSource(std::move(previous));
-    const TPiece* grip = board.Pieces()[10 * 30 + 10];
-    int x = 190 + grip->X() + grip->Points()[0].x - (grip->HomeX() - board.PictureFrame().left);
-    int y = 13 + grip->Y() + grip->Points()[0].y - (grip->HomeY() - board.PictureFrame().top);
+    const plat::Point grip = benchjoin::Grip(board, board.Pieces()[10 * 30 + 10]);
+    int x = 190 + grip.x, y = 13 + grip.y;
     board.MouseDown(x, y);
     board.MouseUp(x, y);
     if (board.Groups().Members(10 * 30 + 10).size() != 100) {
@@ -228,6 +220,7 @@ int main(int argc, char** argv) {
         RegisterBenchmark("BM_BuildBoard/8x6", BM_BuildBoard, 8, 6)->Unit(benchmark::kMillisecond);
         RegisterBenchmark("BM_BuildBoard/30x30", BM_BuildBoard, 30, 30)->Unit(benchmark::kMillisecond);
         RegisterBenchmark("BM_BuildBoardFromShown/8x6", BM_BuildBoardFromShown, 8, 6)->Unit(benchmark::kMillisecond);
+        RegisterBenchmark("BM_BuildBoardFromShown/30x30", BM_BuildBoardFromShown, 30, 30)->Unit(benchmark::kMillisecond);
         RegisterBenchmark("BM_Redraw/8x6", BM_Redraw, 8, 6)->Unit(benchmark::kMicrosecond);
         RegisterBenchmark("BM_DragStep/8x6", BM_DragStep, 8, 6)->Unit(benchmark::kMicrosecond);
         RegisterBenchmark("BM_DragStep/30x30", BM_DragStep, 30, 30)->Unit(benchmark::kMicrosecond);
