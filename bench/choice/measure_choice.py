@@ -127,21 +127,22 @@ def pick(title, entry, timed):
         click(*entry)
         settle()
         return None
-    _, ms, rest = watch(["--click", f"{entry[0]},{entry[1]}", "--rect", ",".join(map(str, PATCH)), "--painted",
-                         "--stable", "300", "--timeout", "10000"])
-    if ms is None:
-        log(f"the board did not show {rest}")
-    return ms
+    return timed_click(entry, "the board")
 
 
 def deal():
     """Lights "Zamíchat" (the pointer rests in it), then clicks it: timed to the dealt board."""
     xdotool("mousemove", str(DEAL[0] - 20), str(DEAL[1]))
     time.sleep(0.5)
-    _, ms, rest = watch(["--click", f"{DEAL[0]},{DEAL[1]}", "--rect", ",".join(map(str, PATCH)), "--painted",
+    return timed_click(DEAL, "the deal")
+
+
+def timed_click(at, what):
+    """A click at `at` until the board's patch has changed and holds still; None on a timeout."""
+    _, ms, rest = watch(["--click", f"{at[0]},{at[1]}", "--rect", ",".join(map(str, PATCH)), "--painted",
                          "--stable", "300", "--timeout", "10000"])
     if ms is None:
-        log(f"the deal did not show {rest}")
+        log(f"{what} did not show {rest}")
     return ms
 
 

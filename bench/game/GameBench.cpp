@@ -97,6 +97,19 @@ private:
     Host host_;
 };
 
+// Drags what is held from (x, y) in a small circular wiggle, 3 pixels a step, as a slow hand
+// drags, one step per iteration; then lets it go.
+void Wiggle(benchmark::State& state, TFormPuzzle& form, int x, int y) {
+    int step = 0;
+    for (auto _ : state) {
+        const int d = (step++ & 1) ? 3 : -3;
+        x += d;
+        y += d;
+        form.PracObrOnMove(x, y);
+    }
+    form.PracObrOnMouseUp(Qt::LeftButton, x, y);
+}
+
 void BM_WindowDragStep(benchmark::State& state) {
     Game game;
     TFormPuzzle& form = *game.form;
@@ -107,16 +120,7 @@ void BM_WindowDragStep(benchmark::State& state) {
     form.PracObrOnMouseDown(Qt::LeftButton, gripX, gripY);
     form.PracObrOnMove(gripX + (TFormPuzzle::BoardWidth / 2 - piece->X()),
                        gripY + (TFormPuzzle::BoardHeight / 2 - piece->Y()));
-    int x = form.Board()->LastX(), y = form.Board()->LastY();
-    int step = 0;
-    for (auto _ : state) {
-        // A small circular wiggle: 3 pixels a step, as a slow hand drags.
-        const int d = (step++ & 1) ? 3 : -3;
-        x += d;
-        y += d;
-        form.PracObrOnMove(x, y);
-    }
-    form.PracObrOnMouseUp(Qt::LeftButton, x, y);
+    Wiggle(state, form, form.Board()->LastX(), form.Board()->LastY());
     state.counters["piece_px"] = double(piece->Width() * piece->Height());
 }
 
@@ -143,14 +147,7 @@ void BM_WindowGroupDragStep(benchmark::State& state) {
         return;
     }
     form.PracObrOnMouseDown(Qt::LeftButton, x, y);
-    int step = 0;
-    for (auto _ : state) {
-        const int d = (step++ & 1) ? 3 : -3;
-        x += d;
-        y += d;
-        form.PracObrOnMove(x, y);
-    }
-    form.PracObrOnMouseUp(Qt::LeftButton, x, y);
+    Wiggle(state, form, x, y);
     plat::Rect group;
     for (int n : board.Groups().Members(number)) group = plat::UnionRect(group, board.Pieces()[size_t(n)]->Bounds());
     state.counters["group_px"] = double(group.Width()) * group.Height();

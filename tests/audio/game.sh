@@ -30,18 +30,6 @@ for ((k = pieces - 1; k >= 0; k--)); do
   pick_and_drop "$sx" "$sy" "$tx" "$ty" DROPFIX
   fixes=$((fixes + 1))
 done
-loose=$(grep '^loose ' "$GAME_LOG" | tail -1 | cut -d' ' -f2)
-[[ $loose -eq 0 ]] || audio_fail "$loose pieces still loose after every piece was dropped home"
-audio_wait_for 'whole_plays '"$from"' | grep -q "^APLAUS "' 20 ||
-  audio_fail "APLAUS was not heard whole after the last DROPFIX:"$'\n'"$(capture_plays "$from")"
-capture_settle
-
-# The whole recording once more: each sound of the game as often as it was caused, whole.
-plays=$(whole_plays)
-for expected in "PICK $picks" "DROP $drops" "DROPFIX $fixes" "APLAUS 1"; do
-  read -r sound times <<<"$expected"
-  whole=$(grep -c "^$sound " <<<"$plays" || true)
-  [[ $whole -eq $times ]] || audio_fail "$sound heard whole $whole times, caused $times times"
-done
+expect_won_and_heard
 alive
 echo "game: ok ($pieces pieces: $picks PICK, $drops DROP, $fixes DROPFIX and the APLAUS heard whole)"

@@ -86,3 +86,21 @@ pick_and_drop() {
   from=$end
   picks=$((picks + 1))
 }
+
+# The game won and heard: no piece loose, the applause whole after the last drop, and in the
+# whole recording each sound of the game as often as it was caused (`picks`, `drops`, `fixes`:
+# PICK, DROP and DROPFIX), whole.
+expect_won_and_heard() {
+  local loose plays expected sound times whole
+  loose=$(grep '^loose ' "$GAME_LOG" | tail -1 | cut -d' ' -f2)
+  [[ $loose -eq 0 ]] || audio_fail "$loose pieces still loose after every piece was dropped home"
+  audio_wait_for 'whole_plays '"$from"' | grep -q "^APLAUS "' 20 ||
+    audio_fail "APLAUS was not heard whole after the last DROPFIX:"$'\n'"$(capture_plays "$from")"
+  capture_settle
+  plays=$(whole_plays)
+  for expected in "PICK $picks" "DROP $drops" "DROPFIX $fixes" "APLAUS 1"; do
+    read -r sound times <<<"$expected"
+    whole=$(grep -c "^$sound " <<<"$plays" || true)
+    [[ $whole -eq $times ]] || audio_fail "$sound heard whole $whole times, caused $times times"
+  done
+}

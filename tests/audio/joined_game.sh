@@ -66,17 +66,6 @@ drag_to 3 $((ax[2] + hx[3] - hx[2] + 1)) $((ay[2] + hy[3] - hy[2] - 1)) DROPFIX
 drag_to 3 $((hx[3] + 2)) $((hy[3] - 1)) DROPFIX
 for n in 1 0; do drag_to "$n" $((hx[n] - 1)) $((hy[n] + 2)) DROPFIX; done
 fixes=4
-loose=$(grep '^loose ' "$GAME_LOG" | tail -1 | cut -d' ' -f2)
-[[ $loose -eq 0 ]] || audio_fail "$loose pieces still loose after every piece was dropped home"
-audio_wait_for 'whole_plays '"$from"' | grep -q "^APLAUS "' 20 ||
-  audio_fail "APLAUS was not heard whole after the last DROPFIX:"$'\n'"$(capture_plays "$from")"
-capture_settle
-
-plays=$(whole_plays)
-for expected in "PICK $picks" "DROP $drops" "DROPFIX $fixes" "APLAUS 1"; do
-  read -r sound times <<<"$expected"
-  whole=$(grep -c "^$sound " <<<"$plays" || true)
-  [[ $whole -eq $times ]] || audio_fail "$sound heard whole $whole times, caused $times times"
-done
+expect_won_and_heard
 alive
 echo "joined_game: ok (4 pieces, 2 and 3 joined and taken home as one: $picks PICK, $drops DROP, $fixes DROPFIX and the APLAUS heard whole)"

@@ -7,7 +7,7 @@
 #   pixel F X Y     the colour of one pixel of the PNG file F
 #   region X Y W H  a fingerprint of a screen rectangle
 # and sets: log (the program's report), layout_x, layout_y (the game layout's top-left on
-# screen), and the layout's numbers (tools/layout.sh).
+# screen), board_left, board_top (the board's), and the layout's numbers (tools/layout.sh).
 # With PROHLIZEC_E2E=1 the program reports "board C R style S join J frame L T R B" for each
 # board it builds (the cut picture's frame on screen), "entry X Y W H TEXT" for each entry of a
 # menu as it shows (on screen), one "piece ..." line per piece after a deal, and after each
@@ -120,5 +120,49 @@ choose_pair() {
     }'
 }
 
+# Deals until two neighbours can be joined (three deals at most), each deal of $1 pieces;
+# sets pair as choose_pair prints it, and saves the dealt screen, the pointer off the board, as
+# the PNG file $2.
+deal_a_pair() {
+  local attempt pieces rows
+  read -r _ rows _ <<<"$(last_board)"
+  pair=''
+  for attempt in 1 2 3; do
+    pieces=$(deal)
+    ((pieces == $1)) || fail "a deal of $pieces pieces, not $1"
+    pair=$(choose_pair "$pieces" "$rows" "$board_width" "$board_height" "$board_left" "$board_top")
+    [[ -n $pair ]] && break
+  done
+  [[ -n $pair ]] || fail "three deals gave no two neighbours to join (see $log)"
+  point $((layout_x + 100)) $((layout_y + 580))
+  sleep 0.3
+  screenshot "$2"
+}
+
 # The dropped group's members as the last release reported them: "index x y" lines.
 last_group() { awk '/^group / { n = $2; delete m; k = 0; next } /^member / { m[k++] = $2 " " $3 " " $4 } END { for (i = 0; i < k; i++) print m[i] }' "$log"; }
+
+# How many inner corners of the last board's grid show no edge line in the screenshot $1 (the
+# lines of an assembled board pass through every corner), every third row of them.
+corners_unlined() {
+  local columns rows left top right bottom cw ch c r missing=0
+  read -r columns rows _ _ left top right bottom <<<"$(last_board)"
+  cw=$(((right - left) / columns)) ch=$(((bottom - top) / rows))
+  for ((c = 1; c < columns; c++)); do
+    for ((r = 1; r < rows; r += 3)); do
+      [[ $(pixel "$1" $((left + c * cw)) $((top + r * ch))) == 000000 ]] || missing=$((missing + 1))
+    done
+  done
+  echo "$missing"
+}
+
+# Saves the screen to $1, the pointer off the board, and fails unless the last board's lines
+# pass through the inner corners of its grid, as those of an assembled board do.
+expect_lined_board() {
+  local missing
+  point $((layout_x + 100)) $((layout_y + 580))
+  sleep 0.5
+  screenshot "$1"
+  missing=$(corners_unlined "$1")
+  ((missing == 0)) || fail "$missing corners of the grid show no edge line (see $1)"
+}

@@ -45,17 +45,7 @@ choose "Tvar dílků" "Vlnité"
 read -r columns rows style join left top right bottom <<<"$(last_board)"
 [[ "$columns $rows $style $join" == "30 30 0 0" ]] || fail "\"Vlnité\" built $columns x $rows, style $style, joining $join"
 # Assembled, every piece with its edge line: the lines pass through every corner of the grid.
-point $((layout_x + 100)) $((layout_y + 580))
-sleep 0.5
-screenshot "$E2E_OUT/choice-30-style0.png"
-cw=$(((right - left) / columns)) ch=$(((bottom - top) / rows))
-missing=0
-for ((c = 1; c < columns; c++)); do
-  for ((r = 1; r < rows; r += 3)); do
-    [[ $(pixel "$E2E_OUT/choice-30-style0.png" $((left + c * cw)) $((top + r * ch))) == 000000 ]] || missing=$((missing + 1))
-  done
-done
-((missing == 0)) || fail "$missing corners of the 30 x 30 grid show no edge line (see choice-30-style0.png)"
+expect_lined_board "$E2E_OUT/choice-30-style0.png"
 pieces=$(deal)
 ((pieces == 900)) || fail "the deal of the 30 x 30 board reported $pieces pieces"
 
@@ -63,17 +53,8 @@ pieces=$(deal)
 choose "Spojovat dílky" ""
 read -r columns rows style join _ <<<"$(last_board)"
 [[ "$columns $rows $style $join" == "30 30 0 1" ]] || fail "\"Spojovat dílky\" built $columns x $rows, style $style, joining $join"
-pair=''
-for attempt in 1 2 3; do
-  pieces=$(deal)
-  pair=$(choose_pair "$pieces" "$rows" "$board_width" "$board_height" "$board_left" "$board_top")
-  [[ -n $pair ]] && break
-done
-[[ -n $pair ]] || fail "three deals gave no two neighbours to join (see $log)"
+deal_a_pair 900 "$E2E_OUT/choice-dealt.png"
 read -r a b ax ay fx fy bx by <<<"$pair"
-point $((layout_x + 100)) $((layout_y + 580))
-sleep 0.3
-screenshot "$E2E_OUT/choice-dealt.png"
 colour_a=$(pixel "$E2E_OUT/choice-dealt.png" "$ax" "$ay")
 colour_b=$(pixel "$E2E_OUT/choice-dealt.png" "$bx" "$by")
 

@@ -9,15 +9,7 @@ set -euo pipefail
 read -ra as_user <<<"$AS_USER"
 log=$E2E_OUT/wayland_choice.log err=$E2E_OUT/wayland_choice.err
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_for() {
-  local i
-  for ((i = 0; i < ${2:-10} * 10; i++)); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$0")/../e2e/lib.sh"  # fail, wait_for
 source "$(dirname "$0")/../e2e/choice_lib.sh"
 
 coproc INPUT { exec "${as_user[@]}" "$WAYLAND_INPUT" 1280 800 2>>"$E2E_OUT/wayland_input.err"; }
@@ -75,31 +67,11 @@ choose "Počet dílků" "660 dílků (30 × 22)"
 choose "Tvar dílků" "Vlnité"
 read -r columns rows style join left top right bottom <<<"$(last_board)"
 [[ "$columns $rows $style $join" == "30 22 0 0" ]] || fail "the choice built $columns x $rows, style $style, joining $join"
-point $((layout_x + 100)) $((layout_y + 580))
-sleep 0.5
-screenshot "$E2E_OUT/wayland-choice.png"
-cw=$(((right - left) / columns)) ch=$(((bottom - top) / rows))
-missing=0
-for ((c = 1; c < columns; c++)); do
-  for ((r = 1; r < rows; r += 3)); do
-    [[ $(pixel "$E2E_OUT/wayland-choice.png" $((left + c * cw)) $((top + r * ch))) == 000000 ]] || missing=$((missing + 1))
-  done
-done
-((missing == 0)) || fail "$missing corners of the 30 x 22 grid show no edge line (see wayland-choice.png)"
+expect_lined_board "$E2E_OUT/wayland-choice.png"
 
 choose "Spojovat dílky" ""
-pair=''
-for attempt in 1 2 3; do
-  pieces=$(deal)
-  ((pieces == 660)) || fail "the deal of the 30 x 22 board reported $pieces pieces"
-  pair=$(choose_pair "$pieces" "$rows" "$board_width" "$board_height" "$board_left" "$board_top")
-  [[ -n $pair ]] && break
-done
-[[ -n $pair ]] || fail "three deals gave no two neighbours to join (see $log)"
+deal_a_pair 660 "$E2E_OUT/wayland-choice-dealt.png"
 read -r a b ax ay fx fy bx by <<<"$pair"
-point $((layout_x + 100)) $((layout_y + 580))
-sleep 0.3
-screenshot "$E2E_OUT/wayland-choice-dealt.png"
 colour_b=$(pixel "$E2E_OUT/wayland-choice-dealt.png" "$bx" "$by")
 
 # Drags by real pointer steps from ($1, $2) to ($3, $4) and waits for the release's report.
