@@ -1,5 +1,6 @@
 // The game window beyond its menu images: the choice of puzzle (a right-click left of the
-// board, or the menu key), Escape, and what the end-to-end tests read of boards and groups.
+// board, or the menu key), Escape, and what the end-to-end tests read of boards, pieces and
+// groups.
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <algorithm>
@@ -101,5 +102,27 @@ void TFormPuzzle::ReportGroup(const TPiece* dropped) const {
     for (int n : members) {
         const TPiece* p = board_->Pieces()[size_t(n)];
         plat::E2eReport("member %d %d %d", n, origin.x + BoardLeft + p->X(), origin.y + BoardTop + p->Y());
+    }
+}
+
+// For the end-to-end test: after each deal, one line per piece in drawing
+// order with its home and its place, both top-left corners in screen coordinates, its size,
+// and a grip offset from that corner that lies inside the outline: the cell's centre (point 0).
+// The centre of the bounding box need not lie on the piece.
+void TFormPuzzle::ReportPieces() const {
+    if (!plat::E2eReporting()) return;
+    const plat::Point origin = PracObr->ScreenOrigin();
+    const int left = origin.x + BoardLeft;
+    const int top = origin.y + BoardTop;
+    int i = 0;
+    for (const TPiece* p = TPiece::First(); p; p = p->Next(), ++i) {
+        int minX = p->Points()[0].x, minY = p->Points()[0].y;
+        for (int k = 1; k < p->PointCount(); ++k) {
+            minX = std::min(minX, p->Points()[k].x);
+            minY = std::min(minY, p->Points()[k].y);
+        }
+        plat::E2eReport("piece %d home %d %d at %d %d size %d %d grip %d %d", i, left + p->HomeX(),
+                        top + p->HomeY(), left + p->X(), top + p->Y(), p->Width(), p->Height(),
+                        p->Points()[0].x - minX, p->Points()[0].y - minY);
     }
 }
