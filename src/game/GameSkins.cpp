@@ -1,5 +1,8 @@
 #include "game/GameSkins.h"
 
+#include <atomic>
+
+#include "platform_core/Deadline.h"
 #include "platform_core/Errors.h"
 #include "platform_core/PictureFormats.h"
 #include "game/Okno4.h"
@@ -17,6 +20,29 @@ GameSkins GameSkins::Load(const QString& programFolder) {
     for (size_t i = 0; i < skins.menu.size(); ++i)
         skins.menu[i] = plat::LoadPictureFile(InFolder(programFolder, QLatin1String(shared::kMenuItems[i].file)));
     return skins;
+}
+
+GameSkins GameSkins::LoadInTime(const QString& programFolder, std::chrono::milliseconds deadline) {
+    std::optional<GameSkins> skins = plat::RunWithDeadline<GameSkins>(
+        [programFolder](const std::atomic<bool>&) { return Load(programFolder); }, deadline);
+    if (!skins) throw plat::TimedOut(InFolder(programFolder, QStringLiteral("data")));
+    return std::move(*skins);
+}
+
+std::future<std::unique_ptr<puzzle::BoardStorage>> PrepareStorage(std::unique_ptr<puzzle::BoardStorage> storage,
+                                                                   const plat::Bitmap& picture, int columns,
+                                                                   int rows) {
+    return std::async(std::launch::async, [storage = std::move(storage), picture, columns, rows]() mutable {
+        try {
+            if (!storage) storage = std::make_unique<puzzle::BoardStorage>();
+            storage->Reserve(TFormPuzzle::BoardWidth, TFormPuzzle::BoardHeight, picture.Width(), picture.Height(),
+                             columns, rows);
+            storage->PreparePicture(picture, TFormPuzzle::BoardWidth, TFormPuzzle::BoardHeight);
+        } catch (const std::bad_alloc&) {
+            // The build finds memory short itself and says so.
+        }
+        return std::move(storage);
+    });
 }
 
 GameAhead::~GameAhead() {

@@ -5,6 +5,7 @@
 // its puzzle button (GameAhead); the click then finds them ready.
 #include <QString>
 #include <array>
+#include <chrono>
 #include <future>
 #include <iterator>
 #include <memory>
@@ -24,6 +25,8 @@ struct GameSkins {
     std::array<plat::Bitmap, std::size(shared::kMenuItems)> menu;  // in the order of kMenuItems
     // Throws the program's error for a file that cannot be decoded.
     static GameSkins Load(const QString& programFolder);
+    // The same on another thread, given up at `deadline` (the program's error then too).
+    static GameSkins LoadInTime(const QString& programFolder, std::chrono::milliseconds deadline);
 };
 
 // What opening the game takes, made ready before the click: the skins, and the board's
@@ -33,6 +36,13 @@ struct GameReady {
     std::optional<GameSkins> skins;
     std::unique_ptr<puzzle::BoardStorage> storage;
 };
+
+// `storage` (a new one when there is none) made ready on another thread for the game's board and
+// `picture` cut into columns x rows, the picture scaled to the board: it comes back through the
+// future alone, so nothing builds from it before it is ready.
+std::future<std::unique_ptr<puzzle::BoardStorage>> PrepareStorage(std::unique_ptr<puzzle::BoardStorage> storage,
+                                                                   const plat::Bitmap& picture, int columns,
+                                                                   int rows);
 
 class GameAhead {
 public:

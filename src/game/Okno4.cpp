@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <algorithm>
-#include <atomic>
 #include <future>
 #include <memory>
 #include <new>
@@ -58,29 +57,13 @@ TFormPuzzle::TFormPuzzle(game::PuzzleHost& host, QWidget* owner, bool showWhileB
     // file on another thread that is given up at the deadline.
     JPG = PictureToPlay(shared::kPromoFile);
     std::optional<game::GameSkins>& skins = ready.skins;
-    if (!skins) {
-        const QString folder = host_.ProgramFolder();
-        skins = plat::RunWithDeadline<game::GameSkins>(
-            [folder](const std::atomic<bool>&) { return game::GameSkins::Load(folder); }, host_.DecodeDeadline());
-        if (!skins) throw plat::TimedOut(game::InFolder(folder, QStringLiteral("data")));
-    }
+    if (!skins) skins = game::GameSkins::LoadInTime(host_.ProgramFolder(), host_.DecodeDeadline());
     // The board's storage and the picture at its size on the board are made ready on another
     // core while the window is put together, so that the build below touches no fresh memory
-    // and scales nothing. The storage comes back through the future alone (waited for on a
-    // throw too), so nothing builds from it before it is ready.
+    // and scales nothing (waited for on a throw too).
     TakeGrid(JPG);
-    std::future<std::unique_ptr<puzzle::BoardStorage>> storageReady = std::async(
-        std::launch::async,
-        [storage = std::move(ready.storage), picture = JPG, columns = columns_, rows = rows_]() mutable {
-            try {
-                if (!storage) storage = std::make_unique<puzzle::BoardStorage>();
-                storage->Reserve(BoardWidth, BoardHeight, picture.Width(), picture.Height(), columns, rows);
-                storage->PreparePicture(picture, BoardWidth, BoardHeight);
-            } catch (const std::bad_alloc&) {
-                // The build finds memory short itself and says so.
-            }
-            return std::move(storage);
-        });
+    std::future<std::unique_ptr<puzzle::BoardStorage>> storageReady =
+        game::PrepareStorage(std::move(ready.storage), JPG, columns_, rows_);
 
     const QRect screen = game::GameScreen(owner);
     const game::LayoutOffset offset = game::CentreLayout(screen.width(), screen.height());
