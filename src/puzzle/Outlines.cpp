@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "platform_core/Random.h"
 
@@ -37,14 +36,34 @@ int Coordinate(const Weights& k, double p0, double p1, double p2, double p3) {
     return int(static_cast<float>(k.w[0] * p0 + k.w[1] * p1 + k.w[2] * p2 + k.w[3] * p3));
 }
 
-// SampleBezier's work, where the generators' calls of it are compiled.
-void Sample(Point p0, Point p1, Point p2, Point p3, Point* out) {
-    out[0] = p0;
+// Where an edge's points go: `out`, its first point (index s) in its own piece, and, for an edge
+// inside the picture, `back`, where that point goes in the neighbour, which runs the edge the
+// other way: both pieces get the same points, so neighbours match exactly.
+struct EdgePoints {
+    Point* out;
+    Point* back;  // none on the picture's border
+};
+
+// SampleBezier for n curves of an edge at once, each from point at[c] of the edge on: each weight
+// is loaded once for all of them, and inlined into the edge the control points stay in registers
+// (a call here costs a fifth of the outlines).
+template <int N>
+[[gnu::always_inline]] inline void SampleCurves(const Point (&p)[N][4], const EdgePoints& edge,
+                                                const int (&at)[N]) {
+    const auto put = [&](int c, int i, Point point) {
+        edge.out[at[c] + i] = point;
+        if (edge.back) edge.back[-(at[c] + i)] = point;
+    };
+    for (int c = 0; c < N; ++c) {
+        put(c, 0, p[c][0]);
+        put(c, kBezierSamples - 1, p[c][3]);
+    }
     for (int i = 0; i < kInner; ++i) {
         const Weights& k = kWeights[size_t(i)];
-        out[i + 1] = {Coordinate(k, p0.x, p1.x, p2.x, p3.x), Coordinate(k, p0.y, p1.y, p2.y, p3.y)};
+        for (int c = 0; c < N; ++c)
+            put(c, i + 1, {Coordinate(k, p[c][0].x, p[c][1].x, p[c][2].x, p[c][3].x),
+                           Coordinate(k, p[c][0].y, p[c][1].y, p[c][2].y, p[c][3].y)});
     }
-    out[kBezierSamples - 1] = p3;
 }
 
 // random(m) for a modulus that stays fixed over a whole grid (never negative here): 0
@@ -121,7 +140,7 @@ struct EdgeFrame {
 // Style 1: one knob. `out` is the edge's first point (index s); writes s .. s+28.
 // Units k = kh or kw along the edge, q across it. Draw order: K1, K2, side, C1, C2.
 // A straight (border) edge makes its draws but samples nothing: its points are overwritten.
-void KnobEdge(Point* out, const EdgeFrame& f, const EdgeUnits& u, bool straight) {
+void KnobEdge(const EdgePoints& out, const EdgeFrame& f, const EdgeUnits& u, bool straight) {
     const int k = u.k, q = u.q, length = u.length;
     EdgeDraws draw(u);
     const int aK1 = k + draw.Random(u.feet);
@@ -133,18 +152,16 @@ void KnobEdge(Point* out, const EdgeFrame& f, const EdgeUnits& u, bool straight)
     const Point S = f.At(0, 0), E = f.At(length, 0);
     const Point K1 = f.At(aK1, 0), K2 = f.At(aK2, 0);
     const Point C1 = f.At(0, d1), C2 = f.At(3 * k, d2);
-    Sample(K1, C1, C2, K2, out + 10);
     // Shoulders: the nearer control point reflected through the foot, 1/8 along, 1/2 across.
     const Point A = f.At(aK1 + (aK1 - 0) / 8, (0 - d1) / 2);
-    Sample(S, S, A, K1, out);
     const Point B = f.At(aK2 + (aK2 - 3 * k) / 8, (0 - d2) / 2);
-    Sample(K2, B, E, E, out + 19);
+    SampleCurves<3>({{S, S, A, K1}, {K1, C1, C2, K2}, {K2, B, E, E}}, out, {0, 10, 19});
 }
 
 // Style 0: three lobes, the middle one to the other side. Writes s+1 .. s+30.
 // Draw order: the four feet, side, then C1 and C2 of each lobe.
 // Units f = fh or fw along the edge, q across it.
-void LobeEdge(Point* out, const EdgeFrame& f, const EdgeUnits& u, bool straight) {
+void LobeEdge(const EdgePoints& out, const EdgeFrame& f, const EdgeUnits& u, bool straight) {
     const int f5 = u.k, q = u.q;
     EdgeDraws draw(u);
     Point feet[4];
@@ -153,36 +170,28 @@ void LobeEdge(Point* out, const EdgeFrame& f, const EdgeUnits& u, bool straight)
     feet[2] = f.At(3 * f5 + draw.Random(u.feet), 0);
     feet[3] = f.At(3 * f5 + 3 * f5 / 5 + draw.Random(u.feet), 0);
     const int sigma = draw.Side();
+    Point lobes[3][4];
     for (int b = 0; b < 3; ++b) {
         const int side = b == 1 ? -sigma : sigma;
         const int d1 = side * (4 * q / 5 + draw.Random(u.depth));
         const int d2 = side * (4 * q / 5 + draw.Random(u.depth));
-        if (!straight) Sample(feet[b], f.At(b * f5, d1), f.At((3 + b) * f5, d2), feet[b + 1], out + 1 + 10 * b);
+        lobes[b][0] = feet[b];
+        lobes[b][1] = f.At(b * f5, d1);
+        lobes[b][2] = f.At((3 + b) * f5, d2);
+        lobes[b][3] = feet[b + 1];
     }
-}
-
-// dst[n-1-i] = src[i]: an edge as its neighbour runs it (the ranges lie in different slots).
-// Reversed as 64-bit words, which the compiler moves several at a time, unlike points.
-void CopyReversed(const Point* src, int n, Point* dst) {
-    static_assert(sizeof(Point) == sizeof(uint64_t));
-    uint64_t words[32];
-    std::memcpy(words, src, sizeof(Point) * size_t(n));
-    std::reverse(words, words + n);
-    std::memcpy(dst, words, sizeof(Point) * size_t(n));
+    if (!straight) SampleCurves<3>(lobes, out, {1, 11, 21});
 }
 
 // The shared skeleton of the curved styles. An outline has four edges of e + 1 points
 // (consecutive edges share their corner): corners at 1, 1+e, 1+2e, 1+3e and 1+4e == n-1.
 // `edge(out, frame, straight)` makes one edge's draws and, unless it lies on the border
 // (straight), writes its points between its corners.
-// Pieces are visited row by row (the draw order); left and bottom edges are generated,
-// right and top edges are the neighbours' copies in reverse, so neighbours match exactly.
+// Pieces are visited row by row (the draw order); left and bottom edges are generated, and
+// written backward into the neighbours as their right and top edges.
 template <class EdgeFn>
 void GenerateCurved(Point* buffer, int width, int height, int columns, int rows, int e, EdgeFn edge) {
     const int cw = width / columns, ch = height / rows;
-    // Each edge is final as soon as its piece is made, so the copies into the neighbours
-    // (and the border straightening) happen right then, while the points are in cache;
-    // no copy overwrites anything but the corners, which it writes with the same values.
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             Point* p = OutlineSlot(buffer, c, r);
@@ -193,18 +202,16 @@ void GenerateCurved(Point* buffer, int width, int height, int columns, int rows,
             p[1 + 2 * e] = {cell.x1, cell.y1};
             p[1 + 3 * e] = {cell.x1, cell.y0};
             p[1 + 4 * e] = {cell.x0, cell.y0};
-            edge(p + 1, EdgeFrame{p[1], true}, c == 0);
-            if (c == 0) {
-                std::fill(p + 1, p + 1 + e, p[1]);
-            } else {  // the left neighbour's right edge is this left edge, reversed
-                CopyReversed(p + 1, e + 1, OutlineSlot(buffer, c - 1, r) + 1 + 2 * e);
-            }
-            edge(p + 1 + e, EdgeFrame{p[1 + e], false}, r == rows - 1);
-            if (r == rows - 1) {
-                std::fill(p + 2 + e, p + 1 + 2 * e, p[1 + e]);
-            } else {  // the lower neighbour's top edge is this bottom edge, reversed
-                CopyReversed(p + 1 + e, e + 1, OutlineSlot(buffer, c, r + 1) + 1 + 3 * e);
-            }
+            // The left edge is the left neighbour's right edge, which ends at its point 1+3e.
+            const bool left = c == 0;
+            edge(EdgePoints{p + 1, left ? nullptr : OutlineSlot(buffer, c - 1, r) + 1 + 3 * e}, EdgeFrame{p[1], true},
+                 left);
+            if (left) std::fill(p + 1, p + 1 + e, p[1]);
+            // The bottom edge is the lower neighbour's top edge, which ends at its point 1+4e.
+            const bool bottom = r == rows - 1;
+            edge(EdgePoints{p + 1 + e, bottom ? nullptr : OutlineSlot(buffer, c, r + 1) + 1 + 4 * e},
+                 EdgeFrame{p[1 + e], false}, bottom);
+            if (bottom) std::fill(p + 2 + e, p + 1 + 2 * e, p[1 + e]);
             if (r == 0) std::fill(p + 2 + 3 * e, p + 2 + 4 * e, p[1]);                  // top border
             if (c == columns - 1) std::fill(p + 2 + 2 * e, p + 1 + 3 * e, p[1 + 2 * e]);  // right border
         }
@@ -222,12 +229,14 @@ int OutlinePointCount(int style) {
     }
 }
 
-void SampleBezier(Point p0, Point p1, Point p2, Point p3, Point* out) { Sample(p0, p1, p2, p3, out); }
+void SampleBezier(Point p0, Point p1, Point p2, Point p3, Point* out) {
+    SampleCurves<1>({{p0, p1, p2, p3}}, EdgePoints{out, nullptr}, {0});
+}
 
 void GenerateOutlinesStyle1(Point* buffer, int width, int height, int columns, int rows) {
     const int cw = width / columns, ch = height / rows;
     const EdgeUnits left(ch, cw, 3, 2, 2), bottom(cw, ch, 3, 2, 2);  // kh along the left edge, kw across
-    GenerateCurved(buffer, width, height, columns, rows, 29, [&](Point* out, const EdgeFrame& f, bool straight) {
+    GenerateCurved(buffer, width, height, columns, rows, 29, [&](const EdgePoints& out, const EdgeFrame& f, bool straight) {
         KnobEdge(out, f, f.vertical ? left : bottom, straight);
     });
 }
@@ -235,7 +244,7 @@ void GenerateOutlinesStyle1(Point* buffer, int width, int height, int columns, i
 void GenerateOutlinesStyle0(Point* buffer, int width, int height, int columns, int rows) {
     const int cw = width / columns, ch = height / rows;
     const EdgeUnits left(ch, cw, 5, 4, 6), bottom(cw, ch, 5, 4, 6);  // fh along the left edge, fw across
-    GenerateCurved(buffer, width, height, columns, rows, 31, [&](Point* out, const EdgeFrame& f, bool straight) {
+    GenerateCurved(buffer, width, height, columns, rows, 31, [&](const EdgePoints& out, const EdgeFrame& f, bool straight) {
         LobeEdge(out, f, f.vertical ? left : bottom, straight);
     });
 }
