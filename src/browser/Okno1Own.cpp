@@ -80,6 +80,8 @@ void THlavni::OpenOwnPictures(const std::vector<QByteArray>& paths, const QByteA
         nodes_.push_back(item);
     }
     QTreeWidgetItem* item = ownItems_[size_t(selection.node)];
+    // The keys step through what was opened at once: in the tree, Left would leave the folder.
+    Obrazky->setFocus();
     if (atStart) {
         // The tree's report fills the list 500 ms from now; the picture is shown ahead of it.
         TreeView1->setCurrentItem(item);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The browser's own keys in each focus, from outside (real X keys): Right and Space step to the
 # next picture and Left to the previous in the picture list and in the view, Home and End go to
-# the first and last from the view too (the list's own there), the tree keeps its keys, Escape
-# does nothing new; Ctrl+O opens the file dialog, where a folder's path typed and Enter opens
-# that folder as if it had been given on the command line.
+# the first and last from the view too (the list's own there), the list has the keyboard once
+# pictures are opened, the tree keeps its keys, Escape does nothing new; Ctrl+O opens the file
+# dialog, where a folder's path typed and Enter opens that folder as if it had been given on the
+# command line.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/own_lib.sh"
@@ -38,8 +39,13 @@ shows() {
 
 start_viewer "$work/Barvy"
 wait_for 'grep -qx "label 1/5" "$log" && [[ -n $(viewer_windows) ]]' 30 || fail "the folder was not shown"
-# The tree has the keyboard at start and keeps its keys: nothing of these loads a picture, as the
-# next label shows (keys are handled in order).
+# Pictures opened give the list the keyboard: the keys step through them at once.
+focus=list
+steps Right 2/5
+steps Left 1/5
+# The tree keeps its keys: nothing of these loads a picture, as the next label shows (keys are
+# handled in order).
+xdotool key BackSpace
 focus=tree
 xdotool key space Right
 xdotool key Return  # Enter on the folder's node: the list gets the keyboard

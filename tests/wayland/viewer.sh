@@ -137,6 +137,10 @@ steps() {  # key, label
   line=$(grep '^label ' "$log" | sed -n "$((before + 1))p")
   [[ $line == "label $2" ]] || fail "$1 ($focus) gave \"$line\", not \"label $2\""
 }
+focus=list  # pictures opened give the list the keyboard
+steps Right 2/5
+steps Left 1/5
+input key BackSpace
 focus=tree
 input key space  # the tree's own: nothing is loaded, as the next label shows
 input key Return
