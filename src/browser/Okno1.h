@@ -273,6 +273,9 @@ private:
         QPoint scrolledAt;
     } pan_;
     bool sharpening_ = false;  // the picture on screen is a smaller decode standing in
+    // Counts the pictures put on screen: a failure box answered after another picture came
+    // (a second start, a folder listed meanwhile) leaves that picture alone.
+    int picturesPut_ = 0;
     browser::BrowserState state_;
     browser::TitleButtons buttons_;
     std::unique_ptr<browser::PictureSource> source_;

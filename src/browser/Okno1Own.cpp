@@ -134,9 +134,10 @@ void THlavni::OnOwnPictureArrived(pictures::OwnArrival arrival, const pictures::
 }
 
 void THlavni::OnOwnPictureFailed() {
-    ShowLoadFailure();
-    // Nothing was ever shown: not a black view and an empty label, but an empty node's.
+    // Nothing was ever shown: not a black view and an empty label, but an empty node's, also
+    // behind the box.
     if (loadedPicture_.isNull()) ShowNoPicture();
+    ShowLoadFailure();
 }
 
 void THlavni::OnOwnNodeListed(int node) {

@@ -112,6 +112,7 @@ void THlavni::LoadPicture() {
 
 void THlavni::PutLoadedPicture(const QImage& frame, std::shared_ptr<const pictures::Animation> animation) {
     view_.PictureReady = false;
+    ++picturesPut_;
     LeaveZoomForAnotherPicture();
     UpdateImageScaling();
     ScrollBox1->SetRanges(pictureSize_.width(), pictureSize_.height());
@@ -198,10 +199,11 @@ QImage THlavni::DecodeSelectedPicture(QImage& frame) {
 
 void THlavni::ShowLoadFailure() {
     if (state_.OnLoadFailure() == browser::LoadFailure::Quiet) return;
+    const int putBefore = picturesPut_;
     const auto answer = plat::MessageService::Get().Show(QString::fromUtf8(kLoadFailedText),
                                                          QString::fromUtf8(kLoadFailedCaption),
                                                          plat::MessageButtons::YesNo, plat::MessageIcon::None);
-    if (answer == plat::MessageAnswer::Yes) Obrazek->hide();
+    if (answer == plat::MessageAnswer::Yes && picturesPut_ == putBefore) Obrazek->hide();
 }
 
 void THlavni::OnClickObr() { LoadPicture(); }

@@ -101,6 +101,32 @@ for bad in "$mixed/fifo.png" "$mixed/zero.png" "$mixed/locked.png" "$work/fake.j
   stop_viewer
 done
 
+# While the box for a picture given by name is up, the view behind it shows the texture, not
+# what nothing painted; a second start's picture then shows, and "Ano" in the box leaves it on
+# screen (the box is about the picture that did not open).
+start_viewer "$work/fake.jpg"
+wait_for '[[ -n $(error_boxes) ]]' 20 || fail "fake.jpg given by name gave no \"Chyba\" box"
+behind_box_is_texture() {
+  local cx cy cw ch
+  read -r cx cy cw ch <<<"$(client_area)"
+  import -window root -crop "${cw}x40+$cx+$cy" +repage "$scratch/strip.png"
+  convert -size "${cw}x40" tile:"$PROHLIZEC_TEXTURE" "$scratch/tiled.png"
+  compare -metric AE -fuzz 2% "$scratch/strip.png" "$scratch/tiled.png" null: 2>/dev/null
+}
+wait_for behind_box_is_texture 5 || fail "behind the box for fake.jpg the view is not the texture"
+timeout 10 "$PROHLIZEC_BIN" "$mixed/a.png" || fail "the second start exited with $?"
+# Below the view's centre: the box lies over it.
+below_box() {
+  local cx cy
+  read -r cx cy <<<"$(view_centre "$(viewer_windows | head -1)")"
+  near "$(pixel_at "$cx" $((cy + 60)))" "$1"
+}
+wait_for 'below_box 200,30,30' 10 || fail "the second start's picture is not on screen behind the box"
+xdotool windowactivate --sync "$(error_boxes | head -1)" key Return  # "Ano"
+wait_for '[[ -z $(error_boxes) ]]' 10 || fail "the box for fake.jpg did not close"
+if wait_for '! below_box 200,30,30' 2; then fail "\"Ano\" hid the picture a second start showed after the box"; fi
+stop_viewer
+
 # Says that pictures were left out with an "OK" box, and closes it.
 expect_notice() {
   wait_for 'grep -q "^box.Chyba.OK$" "$log"' 30 || fail "$1 were cut short without a word"
