@@ -117,8 +117,9 @@ void THlavni::ShowDesignMode(browser::LeaveZoom why) {
     // The hint names what the next click does.
     Button(browser::TitleButton::skutecny_prep)
         ->setToolTip(view_.ActualSize ? QStringLiteral("Zarovnat do okna") : QString::fromUtf8("Skutečný rozměr"));
-    if (zoomed && view_.ActualSize) {
-        // From a zoom to 100 %, about the view's centre.
+    if (view_.ActualSize && (zoomed || (why == browser::LeaveZoom::ToActualSize && !wasActualSize))) {
+        // From a zoom, or from the fit by Ctrl+1, to 100 % about the view's centre (the button
+        // shows the picture from its top-left corner, as it always has).
         ShowAbout(centre, middle, pictureSize_.width(), pictureSize_.height());
         return;
     }

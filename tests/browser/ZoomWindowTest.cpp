@@ -183,9 +183,10 @@ TEST_F(BrowserZoom, KeysStepThroughThePicturesByFocusAndAnotherPictureLeavesTheZ
     // scroll instead of stepping.
     Press(Obrazky(), Qt::Key_Home);
     Press(Obrazky(), Qt::Key_1, Qt::ControlModifier);
+    const int scrolled = ScrollBox1()->ScrollX();  // about the view's centre
     Press(ScrollBox1(), Qt::Key_Right);
     EXPECT_EQ(label(), "1/9");
-    EXPECT_EQ(ScrollBox1()->ScrollX(), browser::TScrollBox::kScrollLine);
+    EXPECT_EQ(ScrollBox1()->ScrollX(), scrolled + browser::TScrollBox::kScrollLine);
     Press(ScrollBox1(), Qt::Key_Space);
     EXPECT_EQ(label(), "2/9");
     EXPECT_TRUE(w->View().ActualSize);

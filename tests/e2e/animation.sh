@@ -47,7 +47,7 @@ grep -qx "list animace.gif|animace.png|animace.webp" "$log" || fail "list: $(gre
 read -r bx by <<<"$(view_centre "$(viewer_windows | head -1)")"
 by=$((by + 50))
 plays 3200 5
-xdotool key Return Right  # the list has the keyboard: the APNG
+xdotool key Right  # the list has the keyboard (opened pictures give it): the APNG
 wait_for 'grep -qx "label 2/3" "$log"' 10 || fail "Right did not step to the APNG"
 plays 2300 3
 xdotool key Right

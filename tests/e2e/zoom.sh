@@ -4,7 +4,7 @@
 #   pixel, in and out;
 # - Ctrl++ and Ctrl+- step about the view's centre, and Ctrl+0 gives back the fit pixel for pixel;
 # - a zoom past the size the picture was decoded at sharpens it, and at 100 % (Ctrl+1) every
-#   pixel on screen is the file's;
+#   pixel on screen is the file's; Ctrl+1 from the fit too, about the view's centre;
 # - the picture is panned by a scroll bar, the wheel, Shift and the wheel, the focused view's
 #   arrow keys and a drag with Ctrl held, each by the distance it should;
 # - a 24-megapixel photo zoomed in by the wheel is decoded again, larger (the README's
@@ -104,7 +104,7 @@ xdotool click 5
 moved "a wheel notch" 0 60
 xdotool keydown shift click 5 keyup shift
 moved "Shift and a wheel notch" 60 0
-xdotool key Return Tab Down Right  # Enter on the node gives the list the keyboard, Tab the view
+xdotool key Tab Down Right  # from the list (opened pictures give it the keyboard) Tab gives the view
 moved "Down and Right in the view" 20 20
 xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) keydown ctrl mousedown 1 sleep 0.1 \
   mousemove $((cx + cw / 2 - 60)) $((cy + ch / 2 - 40)) sleep 0.1 \
@@ -116,6 +116,10 @@ xdotool mousemove $((cx + cw - 24)) $((cy + ch - 6)) sleep 0.2 click 1
 moved "the scroll bar's arrow" 20 0
 read -r nx ny _ <<<"$(exact_box "$(viewer_windows | head -1)")"
 [[ "$nx $ny" == "$wx $wy" ]] || fail "panning moved the window"
+# Ctrl+1 from the fit shows 100 % about the view's centre too: the picture's middle there.
+xdotool key ctrl+0 ctrl+1
+wait_for 'read -r px py bad <<<"$(at)" && ((bad == 0 && (px - 900) ** 2 <= 9 && (py - 700) ** 2 <= 9))' 5 ||
+  fail "Ctrl+1 from the fit shows the picture's ($px, $py) at the patch, not its middle (900, 700)"
 stop_viewer
 
 # ---- a photo ------------------------------------------------------------------------------
