@@ -241,12 +241,7 @@ game::PictureSource THlavni::PictureAt(const QString& path) const {
         if (selected < 0 || path != state_.AlbumFolder() + PictureText(selected)) return game::PictureSource::File(path);
         pictures::OwnPictures::BoardPicture picture =
             own_->ForBoard(selected, QSize(shared::kBoard.width, shared::kBoard.height));
-        if (picture.shown) return {plat::Bitmap(picture.shown->image), {}};
-        return {{}, [decode = std::move(picture.decode)](const std::atomic<bool>& cancel) {
-                    const pictures::DecodedPicture decoded = decode(cancel);
-                    if (!decoded.Ok()) throw plat::ImageError(decoded.message.toStdString());
-                    return plat::Bitmap(decoded.image);
-                }};
+        return {std::move(picture.held), std::move(picture.decode)};
     }
     if (!loadedPicture_.isNull() && path == loadedPath_) return {plat::Bitmap(loadedPicture_), {}};
     return game::PictureSource::File(path);

@@ -241,9 +241,11 @@ void OwnPictures::EndSharpening() {
 OwnPictures::BoardPicture OwnPictures::ForBoard(int index, QSize board) const {
     // No file at all: the decode says why.
     const QByteArray file = index >= 0 && index < int(listedPaths_.size()) ? listedPaths_[size_t(index)] : QByteArray();
-    if (!file.isEmpty() && file == shownFile_ && Covers(shown_, board)) return {shown_, {}};
-    return {std::nullopt, [decoder = decoder_, file, board](const std::atomic<bool>& cancel) {
-                return decoder({file, board}, &cancel);
+    if (!file.isEmpty() && file == shownFile_ && Covers(shown_, board)) return {plat::Bitmap(shown_.image), {}};
+    return {{}, [decoder = decoder_, file, board](const std::atomic<bool>& cancel) {
+                const DecodedPicture decoded = decoder({file, board}, &cancel);
+                if (!decoded.Ok()) throw plat::ImageError(decoded.message.toStdString());
+                return plat::Bitmap(decoded.image);
             }};
 }
 

@@ -17,6 +17,8 @@
 #include "pictures/OwnCatalogue.h"
 #include "pictures/PictureDecoder.h"
 #include "pictures/PictureLoader.h"
+#include "platform_core/Bitmap.h"
+#include "platform_core/Deadline.h"
 
 namespace pictures {
 
@@ -79,11 +81,12 @@ public:
     // The view's box changed: a picture on screen decoded smaller than it now needs is shown
     // scaled up while it is decoded again (Sharpening), one that is big enough ends that.
     void Relayout();
-    // The picture `index` of the node entered, to play: the one on screen when it covers
-    // `board`, else a decode of it that reads nothing of this object (for another thread).
+    // The picture `index` of the node entered, to play, as the game takes it to its own thread:
+    // the one on screen when it covers `board` (`held`), else a decode of it that reads nothing of
+    // this object and throws the program's error when the picture cannot be had.
     struct BoardPicture {
-        std::optional<DecodedPicture> shown;
-        std::function<DecodedPicture(const std::atomic<bool>& cancel)> decode;
+        plat::Bitmap held;
+        plat::PictureDecode decode;
     };
     BoardPicture ForBoard(int index, QSize board) const;
 

@@ -222,15 +222,15 @@ TEST_F(OwnPicturesTest, TheGameGetsThePictureOnScreenWhenItCoversTheBoard) {
     ASSERT_TRUE(WaitFor([&] { return decoder.Decodes(files[1]) == 1; }));  // the neighbour
     const std::atomic<bool> going{false};
     const auto onScreen = own->ForBoard(0, QSize(590, 577));
-    ASSERT_TRUE(onScreen.shown);
-    EXPECT_EQ(onScreen.shown->image.size(), QSize(640, 480));
+    EXPECT_FALSE(onScreen.decode);
+    EXPECT_EQ(onScreen.held.Image().size(), QSize(640, 480));
     EXPECT_EQ(decoder.Decodes(files[0]), 1);
     const auto neighbour = own->ForBoard(1, QSize(590, 577));
-    EXPECT_FALSE(neighbour.shown);
+    EXPECT_TRUE(neighbour.held.IsEmpty());
     EXPECT_EQ(decoder.Decodes(files[1]), 1) << "decoded by whoever runs the decode, not here";
-    EXPECT_EQ(neighbour.decode(going).image.size(), QSize(480, 640));
+    EXPECT_EQ(neighbour.decode(going).Image().size(), QSize(480, 640));
     EXPECT_EQ(decoder.Decodes(files[1]), 2);
-    EXPECT_FALSE(own->ForBoard(2, QSize(590, 577)).decode(going).Ok());
+    EXPECT_THROW(own->ForBoard(2, QSize(590, 577)).decode(going), plat::ImageError);
 }
 
 // Stepping through photos as fast as a key repeats: the next ones the way the user goes are
