@@ -1,7 +1,8 @@
 #include "platform_core/Workers.h"
 
-#include <QMetaObject>
-#include <QPointer>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QScopeGuard>
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -25,7 +26,6 @@ struct Workers::Job {
 };
 
 struct Workers::Shared {
-    QObject* owner = nullptr;
     std::mutex mutex;
     std::condition_variable wake;      // a job came, or the end
     std::condition_variable finished;  // a job ran, or a thread ended
@@ -33,11 +33,62 @@ struct Workers::Shared {
     std::vector<std::shared_ptr<Job>> running;
     std::vector<bool> ended;  // by thread
     bool stopping = false;
-    bool ownerGone = false;  // read and written on the owner's thread only
+    // What goes to the owner's thread: calls made there by the postbox, which lives there. The
+    // calls are handed over under `mutex`, never inside a posted event, so that the order of
+    // writing and reading them is plain to see (also to the thread sanitizer).
+    QObject* postbox = nullptr;
+    std::vector<std::function<void()>> mail;
+    bool mailPosted = false;
+    bool delivering = false;  // the owner's thread alone touches it
 
+    // Under `mutex`, and never once the destructor has begun (the owner may be going).
+    void Send(std::function<void()> call);
+    // On the owner's thread.
+    void Deliver();
     // A thread's life; it holds `self`, so what it touches outlives the Workers if it must.
     static void Serve(const std::shared_ptr<Shared>& self, size_t thread);
 };
+
+namespace {
+const QEvent::Type kMail = QEvent::Type(QEvent::registerEventType());
+}  // namespace
+
+// Receives what the workers hand to the owner's thread, where it lives; goes with the Workers
+// (with what was posted to it), or just after them when a call it delivers ends them.
+class Workers::Postbox : public QObject {
+public:
+    explicit Postbox(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+    // The posts are its only events of their own kind; the event itself is not looked at (it was
+    // made on another thread, which is all there is to it).
+    void customEvent(QEvent*) override { shared_->Deliver(); }
+
+private:
+    const std::shared_ptr<Shared> shared_;
+};
+
+void Workers::Shared::Send(std::function<void()> call) {
+    mail.push_back(std::move(call));
+    if (mailPosted) return;
+    mailPosted = true;
+    QCoreApplication::postEvent(postbox, new QEvent(kMail));
+}
+
+void Workers::Shared::Deliver() {
+    delivering = true;
+    const auto done = qScopeGuard([this] { delivering = false; });
+    std::unique_lock lock(mutex);
+    std::vector<std::function<void()>> calls = std::move(mail);
+    mail.clear();
+    mailPosted = false;
+    lock.unlock();
+    for (const std::function<void()>& call : calls) {
+        lock.lock();
+        const bool stopped = stopping;  // a call before may have ended the Workers
+        lock.unlock();
+        if (stopped) return;
+        call();
+    }
+}
 
 void Workers::Shared::Serve(const std::shared_ptr<Shared>& self, size_t thread) {
     Shared& s = *self;
@@ -58,14 +109,10 @@ void Workers::Shared::Serve(const std::shared_ptr<Shared>& self, size_t thread) 
         job->phase = Job::Phase::Finished;
         std::erase(s.running, job);
         s.finished.notify_all();
-        // Never once the destructor has begun: the owner may be going.
         if (s.stopping || job->taken || !job->done) continue;
-        QMetaObject::invokeMethod(
-            s.owner,
-            [self, job] {
-                if (!self->ownerGone && !job->taken) job->done();
-            },
-            Qt::QueuedConnection);
+        s.Send([job] {
+            if (!job->taken) job->done();
+        });
     }
     s.ended[thread] = true;
     s.finished.notify_all();
@@ -73,13 +120,7 @@ void Workers::Shared::Serve(const std::shared_ptr<Shared>& self, size_t thread) 
 
 void Workers::Mailbox::Send(std::function<void()> call) const {
     std::lock_guard lock(shared_->mutex);
-    if (shared_->stopping) return;  // the owner may be going
-    QMetaObject::invokeMethod(
-        shared_->owner,
-        [shared = shared_, call = std::move(call)] {
-            if (!shared->ownerGone) call();
-        },
-        Qt::QueuedConnection);
+    if (!shared_->stopping) shared_->Send(std::move(call));
 }
 
 bool Workers::Ticket::Started() const {
@@ -109,8 +150,9 @@ bool Workers::Ticket::Withdraw() const {
 }
 
 Workers::Workers(QObject* owner, int threads, std::chrono::milliseconds patience)
-    : shared_(std::make_shared<Shared>()), patience_(patience) {
-    shared_->owner = owner;
+    : shared_(std::make_shared<Shared>()), postbox_(new Postbox(shared_)), patience_(patience) {
+    if (owner && owner->thread() != postbox_->thread()) postbox_->moveToThread(owner->thread());
+    shared_->postbox = postbox_;
     shared_->ended.assign(size_t(std::max(1, threads)), false);
     for (size_t i = 0; i < shared_->ended.size(); ++i)
         threads_.emplace_back([shared = shared_, i] { Shared::Serve(shared, i); });
@@ -119,7 +161,7 @@ Workers::Workers(QObject* owner, int threads, std::chrono::milliseconds patience
 Workers::~Workers() {
     std::unique_lock lock(shared_->mutex);
     shared_->stopping = true;
-    shared_->ownerGone = true;
+    shared_->mail.clear();
     for (const std::shared_ptr<Job>& job : shared_->queue) job->phase = Job::Phase::Dropped;
     shared_->queue.clear();
     for (const std::shared_ptr<Job>& job : shared_->running) job->cancel.store(true);
@@ -130,6 +172,10 @@ Workers::~Workers() {
     shared_->finished.wait_for(lock, patience_, allEnded);
     const std::vector<bool> ended = shared_->ended;
     lock.unlock();
+    if (shared_->delivering)
+        postbox_->deleteLater();
+    else
+        delete postbox_;
     // A thread still busy keeps the shared state alive and ends on its own, or with the process.
     for (size_t i = 0; i < threads_.size(); ++i) {
         if (ended[i]) {

@@ -17,6 +17,7 @@ namespace plat {
 class Workers {
     struct Shared;
     struct Job;
+    class Postbox;
 
 public:
     // Runs on a worker; must end soon once `cancel` holds true, and throws nothing.
@@ -93,6 +94,7 @@ public:
 
 private:
     std::shared_ptr<Shared> shared_;
+    Postbox* postbox_;
     std::vector<std::thread> threads_;
     const std::chrono::milliseconds patience_;
 };
