@@ -1,5 +1,7 @@
 #include "browser_core/BrowserGeometry.h"
 
+#include <algorithm>
+
 #include "platform_core/Geometry.h"
 
 namespace browser {
@@ -51,6 +53,9 @@ PictureLayout LayoutPictureRect(const ViewMeasures& view, int pw, int ph, bool a
         l.height = clientHeight;
         l.width = static_cast<int>(static_cast<long double>(pw) * static_cast<long double>(rh));
     }
+    // A strip far longer than the view (20000x20) would truncate to nothing: a row stays.
+    l.width = std::max(l.width, 1);
+    l.height = std::max(l.height, 1);
     l.ShownLeft = plat::Centred(clientWidth, l.width);
     l.ShownTop = plat::Centred(clientHeight, l.height);
     l.SpareWidth = view.outerWidth - l.width;

@@ -59,6 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {-40, 101, 1000, 100, false, ScrollBars::Enable, -598, 202}},
         LayoutCase{"actual size, larger both ways", {402, 302, 1, 13, 17}, 1600, 1200, true,
                    {-13, -17, 1600, 1200, false, ScrollBars::Enable, -1198, -898}},
+        LayoutCase{"a strip shrunk below a pixel keeps one row", {402, 302, 1, 0, 0}, 20000, 20, false,
+                   {0, 149, 400, 1, true, ScrollBars::Disable, 2, 301}},
+        LayoutCase{"and one column", {402, 302, 1, 0, 0}, 20, 20000, false,
+                   {199, 0, 1, 300, true, ScrollBars::Disable, 401, 2}},
         LayoutCase{"back to fit from a scrolled actual size", {402, 302, 1, 13, 17}, 1600, 1200, false,
                    {0, 0, 400, 300, true, ScrollBars::Disable, 2, 2}}));
 

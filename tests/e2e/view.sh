@@ -7,7 +7,8 @@
 #   once the window is resized or maximized: nothing shows that nothing painted;
 # - a picture with transparent and half-transparent pixels is drawn over the texture;
 # - at actual size a wheel notch scrolls three lines of 20 pixels, and with the view focused
-#   (Tab from the list) an arrow key one line and Page Down a page.
+#   (Tab from the list) an arrow key one line and Page Down a page;
+# - a strip far longer than the view, shrunk below a pixel, still shows a row.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/own_lib.sh"
@@ -100,5 +101,22 @@ xdotool key Tab Down
 wait_for '[[ $(top_row) -eq 80 ]]' 5 || fail "Down in the focused view scrolled to row $(top_row), not 80"
 xdotool key Next
 wait_for '[[ $(top_row) -eq $((80 + ch)) ]]' 5 || fail "Page Down scrolled to row $(top_row), not $((80 + ch)) (a page of $ch)"
+stop_viewer
+
+# ---- a strip far longer than the view ---------------------------------------------------------
+# 20000x20, fitted: shrunk below a pixel, it still shows a row across the view.
+python3 - "$work/strip.png" <<'PY'
+import struct, sys, zlib
+w, h = 20000, 20
+raw = b''.join(b'\0' + bytes((30, 30, 200)) * w for y in range(h))
+chunk = lambda t, d: struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d))
+open(sys.argv[1], 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0))
+                              + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+PY
+start_viewer "$work/strip.png"
+await_viewer "label 1/1"
+read -r cx cy cw ch <<<"$(client_area)"
+strip_row() { pixels "1x$ch+$((cx + cw / 2))+$cy" | awk '$3 == "30,30,200" {n++} END {print n + 0}'; }
+wait_for '(($(strip_row) >= 1))' 5 || fail "the fitted 20000x20 strip shows nothing"
 kill -0 "$viewer" || fail "the viewer died"
 echo "view: ok"
