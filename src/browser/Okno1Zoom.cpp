@@ -3,12 +3,14 @@
 // view with Ctrl held, and the file dialog.
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "browser/ImageButton.h"
 #include "browser/Okno1.h"
 #include "browser/PictureList.h"
 #include "browser/PictureView.h"
 #include "pictures/Formats.h"
+#include "pictures/OwnPictures.h"
 #include "platform_core/E2eReport.h"
 #include "platform_core/Services.h"
 
@@ -60,7 +62,14 @@ void THlavni::RunCommand(browser::BrowserCommand command) {
             ShowDesignMode(browser::LeaveZoom::ToActualSize);
             return;
         case C::Open: {
-            const std::vector<QByteArray> chosen = plat::FileChooserService::Get().ChoosePicturesOrFolder(PictureMimeTypes());
+            // Opened where the shown picture of one's own lies, as other viewers open theirs.
+            QByteArray near;
+            if (own_->InList() && state_.Selected() >= 0) {
+                near = state_.FileAt(state_.Selected());
+                near.truncate(std::max<qsizetype>(near.lastIndexOf('/'), 1));
+            }
+            const std::vector<QByteArray> chosen =
+                plat::FileChooserService::Get().ChoosePicturesOrFolder(PictureMimeTypes(), near);
             // As if given on the command line, with absolute paths.
             if (!chosen.empty()) OpenOwnPictures(chosen, {}, false);
             return;

@@ -33,7 +33,7 @@ public:
 // Nobody to ask: nothing is chosen.
 class NoChooser : public FileChooserService {
 public:
-    std::vector<QByteArray> ChoosePicturesOrFolder(const QStringList&) override { return {}; }
+    std::vector<QByteArray> ChoosePicturesOrFolder(const QStringList&, const QByteArray&) override { return {}; }
 };
 
 DefaultServices gDefaults;

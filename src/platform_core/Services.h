@@ -102,7 +102,9 @@ public:
 class FileChooserService {
 public:
     virtual ~FileChooserService() = default;
-    virtual std::vector<QByteArray> ChoosePicturesOrFolder(const QStringList& mimeTypes) = 0;
+    // `startFolder` (as the file system spells it; empty: where the last choice was made) is
+    // where the chooser opens.
+    virtual std::vector<QByteArray> ChoosePicturesOrFolder(const QStringList& mimeTypes, const QByteArray& startFolder) = 0;
 
     static FileChooserService& Get();
     static FileChooserService* Install(FileChooserService* service);

@@ -52,7 +52,8 @@ void PicturesOrFolderDialog::accept() {
     QDialog::accept();
 }
 
-std::vector<QByteArray> DesktopFileChooser::ChoosePicturesOrFolder(const QStringList& mimeTypes) {
+std::vector<QByteArray> DesktopFileChooser::ChoosePicturesOrFolder(const QStringList& mimeTypes,
+                                                                   const QByteArray& startFolder) {
     if (open_ || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};
     open_ = true;
     struct Closed {
@@ -66,10 +67,16 @@ std::vector<QByteArray> DesktopFileChooser::ChoosePicturesOrFolder(const QString
     static const bool translated = InstallQtTranslations();
     (void)translated;
     PicturesOrFolderDialog dialog(OwnerWindow(), mimeTypes);
-    dialog.setDirectory(lastFolder_.isEmpty() ? QDir::homePath() : lastFolder_);
+    const QString start = QFile::decodeName(startFolder);
+    dialog.setDirectory(!start.isEmpty() && QFileInfo(start).isDir() ? start
+                        : lastFolder_.isEmpty()                      ? QDir::homePath()
+                                                                     : lastFolder_);
     E2eReport("file dialog");
-    if (dialog.exec() != QDialog::Accepted) return {};
-    lastFolder_ = dialog.directory().absolutePath();
+    if (dialog.exec() != QDialog::Accepted || dialog.Chosen().empty()) return {};
+    // Next time where the choice was: a folder chosen, or the folder of the pictures (a name
+    // typed with its path leaves the dialog showing the folder it started in).
+    const QFileInfo first(QFile::decodeName(dialog.Chosen().front()));
+    lastFolder_ = first.isDir() ? first.absoluteFilePath() : first.absolutePath();
     return dialog.Chosen();
 }
 

@@ -27,7 +27,7 @@ private:
 
 class DesktopFileChooser : public FileChooserService {
 public:
-    std::vector<QByteArray> ChoosePicturesOrFolder(const QStringList& mimeTypes) override;
+    std::vector<QByteArray> ChoosePicturesOrFolder(const QStringList& mimeTypes, const QByteArray& startFolder) override;
 
 private:
     QString lastFolder_;  // for the next dialog; kept in memory only

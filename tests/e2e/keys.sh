@@ -3,8 +3,8 @@
 # next picture and Left to the previous in the picture list and in the view, Home and End go to
 # the first and last from the view too (the list's own there), the list has the keyboard once
 # pictures are opened, the tree keeps its keys, Escape does nothing new; Ctrl+O opens the file
-# dialog, where a folder's path typed and Enter opens that folder as if it had been given on the
-# command line.
+# dialog in the shown picture's folder, where a folder's path typed and Enter opens that folder as
+# if it had been given on the command line.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/own_lib.sh"
@@ -68,8 +68,16 @@ steps Right 2/5
 
 # ---- Ctrl+O ------------------------------------------------------------------------------
 dialog() { xdotool search --onlyvisible --name '^Otevřít obrázky nebo složku$' 2>/dev/null | head -1; }
+# It opens where the shown picture lies: a name typed alone is found there.
 xdotool key ctrl+o
 wait_for '[[ -n $(dialog) ]]' 10 || fail "Ctrl+O showed no file dialog"
+xdotool type --delay 20 "barva4.png"
+xdotool key Return
+wait_for '[[ -z $(dialog) ]]' 10 || fail "the dialog did not open in the shown picture's folder: barva4.png was not found"
+wait_for 'grep -qx "node Vlastní obrázky/Vybrané obrázky" "$log" && grep -q "^label 1/1$" "$log"' 10 ||
+  fail "barva4.png chosen in the dialog was not opened: $(grep -E '^(node|label)' "$log" | tail -2 | tr '\n' ' ')"
+xdotool key ctrl+o
+wait_for '[[ -n $(dialog) ]]' 10 || fail "a second Ctrl+O showed no file dialog"
 xdotool type --delay 20 "$work/Druha"
 xdotool key Return
 wait_for '[[ -z $(dialog) ]]' 10 || fail "Enter on a folder's path did not close the dialog"
@@ -78,7 +86,7 @@ wait_for 'grep -qx "node Vlastní obrázky/Druha" "$log" && grep -q "^label 1/2$
 wait_for 'shows "${colours[3]}"' 5 || fail "the chosen folder's first picture is not on screen"
 # Cancelled, nothing changes.
 xdotool key ctrl+o
-wait_for '[[ -n $(dialog) ]]' 10 || fail "a second Ctrl+O showed no file dialog"
+wait_for '[[ -n $(dialog) ]]' 10 || fail "a third Ctrl+O showed no file dialog"
 xdotool key Escape
 wait_for '[[ -z $(dialog) ]]' 10 || fail "Escape did not close the dialog"
 kill -0 "$viewer" || fail "the viewer died"
