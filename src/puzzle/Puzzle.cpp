@@ -111,6 +111,13 @@ void TPuzzle::ShowArea(const Rect& r) {
 void TPuzzle::MouseDown(int x, int y) {
     lastX_ = x;
     lastY_ = y;
+    if (sprite_.Lifted()) {
+        // Another button pressed while a group is held. A held piece would be picked again,
+        // which changes nothing but the sound; the group's pieces lie in the sprite, not where
+        // their places say, so it is only the sound for them.
+        plat::SoundService::Get().Play("PICK");
+        return;
+    }
     const int bx = x - boardLeft_, by = y - boardTop_;
     if (bx < 0 || bx > boardWidth_ - 1 || by < 0 || by > boardHeight_ - 1) return;
     dragged_ = TPiece::PieceAt(bx, by);

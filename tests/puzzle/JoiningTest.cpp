@@ -149,6 +149,31 @@ TEST_F(Joining, AGroupRisesMovesAndDropsAsOne) {
     EXPECT_EQ(Screen(), dragged) << "the drag left the board other than its pieces compose it";
 }
 
+// Another button pressed while a group is held picks it again, as a held piece is picked again:
+// the sound, and the group goes on with the pointer; what it leaves is what a fresh
+// composition of the board shows.
+TEST_F(Joining, AnotherButtonPressedWhileAGroupIsHeldKeepsItHeld) {
+    DragToFit(1, 0, 0, 0);
+    Drag(6, P(0)->X() + 20 - P(6)->X(), P(0)->Y() + 60 - P(6)->Y());  // under the pair's lower half
+    const Point start{P(0)->X(), P(0)->Y()};
+    const int x = kLeft + P(0)->X() + 50, y = kTop + P(0)->Y() + 30;
+    sounds.events.clear();
+    board->MouseDown(x, y);
+    board->MouseMove(x + 40, y + 30);
+    board->MouseDown(x + 40, y + 30);  // the second button
+    ASSERT_EQ(board->Dragged(), P(0));
+    board->MouseMove(x + 70, y + 90);
+    const QImage dragged = Screen();
+    board->MouseUp(0, 0);
+    EXPECT_EQ(sounds.Names(), (std::vector<std::string>{"PICK", "PICK", "DROP"}));
+    for (int n : {0, 1}) EXPECT_EQ(P(n)->X() - P(n)->HomeX(), start.x + 70 - P(0)->HomeX()) << n;
+    EXPECT_EQ(P(1)->Y() - P(0)->Y(), P(1)->HomeY() - P(0)->HomeY());
+    EXPECT_EQ(P(0)->Y(), start.y + 90);
+    EXPECT_EQ(Screen(), dragged) << "the drop changed what the drag showed";
+    board->Redraw();
+    EXPECT_EQ(Screen(), dragged) << "the drag left the board other than its pieces compose it";
+}
+
 // Two pairs joined apart, then one dropped beside the other: one group of four with no line
 // where its pieces meet.
 TEST_F(Joining, AGroupOfGroups) {
