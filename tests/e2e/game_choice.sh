@@ -91,6 +91,28 @@ read -r _ gx gy <<<"$(last_group | head -1)"
 convert "$E2E_OUT/choice-pair.png" -crop "120x90+$((gx - 40))+$((gy - 30))" +repage -filter point -resize 300% \
   "$E2E_OUT/choice-joined.png"
 
+# The right button pressed and let go while the pair is held: the pair stays held, goes on with
+# the pointer (a third of the way back) and is dropped there whole.
+before=$(last_group | sort -n)
+sx=$((fx + dx)) sy=$((fy + dy)) bx2=$((-dx / 3)) by2=$((-dy / 3))
+loose=$(count '^loose ')
+xdotool mousemove "$sx" "$sy"
+sleep 0.2
+xdotool mousedown 1
+xdotool mousemove $((sx + bx2 / 2)) $((sy + by2 / 2))
+sleep 0.1
+xdotool mousedown 3
+sleep 0.1
+xdotool mousemove $((sx + bx2)) $((sy + by2))
+sleep 0.1
+xdotool mouseup 3
+sleep 0.1
+xdotool mouseup 1
+wait_for '[[ $(count "^loose ") -gt '"$loose"' ]]' 5 || { alive; fail "the release of the pair was not seen"; }
+expected=$(awk -v x="$bx2" -v y="$by2" '{print $1, $2 + x, $3 + y}' <<<"$before")
+[[ $(last_group | sort -n) == "$expected" ]] ||
+  fail "the pair held through a right-click and dropped $bx2, $by2 further: $(last_group | tr '\n' ' '), not $(tr '\n' ' ' <<<"$expected")"
+
 # ---- Escape ---------------------------------------------------------------------------------
 xdotool key Escape
 wait_for '[[ -z $(viewer_windows | grep -vx "$browser") ]]' 10 || { alive; fail "Escape did not end the game"; }
