@@ -85,6 +85,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
     // A lit menu image keeps the pointer's events from the window: its right-click, too.
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // A window opened over the game (F1's promotional screen) takes the pointer, and with it
+    // the release of a piece held: the piece is let go of at once.
+    bool event(QEvent* e) override;
 
 private:
     void BuildMenu(const game::GameSkins& skins);

@@ -1,6 +1,6 @@
 // The game window beyond its menu images: the choice of puzzle (a right-click left of the
-// board, or the menu key), Escape, and what the end-to-end tests read of boards, pieces and
-// groups.
+// board, or the menu key), Escape, a held piece let go of when another window takes the
+// pointer, and what the end-to-end tests read of boards, pieces and groups.
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <algorithm>
@@ -37,6 +37,12 @@ bool TFormPuzzle::eventFilter(QObject* watched, QEvent* e) {
         return true;
     }
     return QDialog::eventFilter(watched, e);
+}
+
+bool TFormPuzzle::event(QEvent* e) {
+    if (e->type() == QEvent::WindowBlocked && board_ && board_->Dragged())
+        PracObrOnMouseUp(Qt::NoButton, board_->LastX(), board_->LastY());
+    return QDialog::event(e);
 }
 
 void TFormPuzzle::keyPressEvent(QKeyEvent* e) {

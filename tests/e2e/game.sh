@@ -2,8 +2,8 @@
 # One game through the real executable: the puzzle button opens the full-screen game, a
 # double-click on a lit menu image gives its command once, a lit "deal" scatters the pieces,
 # one piece dragged onto its home snaps there (it is fixed and drawn at home), a held piece
-# keeps the pointer where it can follow, "end" returns to the browser, which shows the
-# picture played again.
+# keeps the pointer where it can follow and is let go of when F1 opens the promotional screen
+# over it, "end" returns to the browser, which shows the picture played again.
 # With PROHLIZEC_E2E=1 the viewer prints "label <text>" for the position label, one
 # "piece ..." line per piece after a deal and "loose <n>" after each release on the board.
 set -euo pipefail
@@ -133,6 +133,32 @@ held_x=$(xdotool getmouselocation | sed 's/^x:\([0-9]*\) .*/\1/')
 xdotool mouseup 1
 [[ $held_x -eq $((board_left + pgx)) ]] ||
   fail "a held piece dragged past the board's left edge left the pointer at x=$held_x, expected $((board_left + pgx))"
+
+# F1 over a held piece: the promotional screen takes the pointer and the button's release, so
+# the piece is let go of as the screen opens; once it is closed the pointer is free again.
+promotional_screen() {
+  local w
+  for w in $(viewer_windows); do xdotool getwindowgeometry "$w" | grep -q 'Geometry: 640x480' && return 0; done
+  return 1
+}
+export -f promotional_screen
+xdotool mousemove $((board_left + pgx)) $((py + pgy))
+sleep 0.2
+xdotool mousedown 1
+xdotool mousemove $((board_left + pgx + 20)) $((py + pgy))
+sleep 0.2
+loose_before=$(count '^loose ')
+xdotool key F1
+wait_for promotional_screen 10 || { xdotool mouseup 1; alive; fail "F1 over the game showed no promotional screen"; }
+wait_for '[[ $(count "^loose ") -gt '"$loose_before"' ]]' 5 || { xdotool mouseup 1; fail "F1 over a held piece did not let go of it"; }
+xdotool mouseup 1
+xdotool key Escape
+wait_for '! promotional_screen' 10 || fail "Escape did not close the promotional screen"
+free_x=$((layout_x + 100)) free_y=$((layout_y + 580))  # the menu column, off the piece's reach
+xdotool mousemove "$free_x" "$free_y"
+sleep 0.3
+[[ $(xdotool getmouselocation | cut -d' ' -f1,2) == "x:$free_x y:$free_y" ]] ||
+  fail "after F1 over a held piece the pointer is still held: $(xdotool getmouselocation)"
 
 click_menu "Konec" $menu_konec
 wait_for '! game_window >/dev/null' 10 || { alive; fail "\"Konec\" did not close the game"; }

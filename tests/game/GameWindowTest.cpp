@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
@@ -723,6 +724,32 @@ TEST_F(GameWindow, EscapeEndsThePreviewThenTheGame) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->Board(), nullptr);
     EXPECT_EQ(sounds.Names(), (std::vector<std::string>{"PICK", "DROP"}));
+}
+
+// A window that takes the pointer over the game (F1's promotional screen) while a piece is held
+// gets its release: the piece is let go of where it lies, as that release would, and does not
+// follow the pointer once the window has gone.
+TEST_F(GameWindow, AWindowOpenedOverAHeldPieceLetsGoOfIt) {
+    auto form = Open();
+    form->show();
+    form->ButOnClick(Control<TMenuImage>(*form, "zamichej"));
+    TPiece* piece = TPiece::Last();
+    const QPoint grip = Centre(piece);
+    form->PracObrOnMouseDown(Qt::LeftButton, grip.x(), grip.y());
+    form->PracObrOnMove(grip.x() + 7, grip.y() + 5);
+    sounds.events.clear();
+    {
+        QDialog promotional;
+        promotional.setWindowModality(Qt::ApplicationModal);
+        promotional.show();
+        EXPECT_EQ(form->Board()->Dragged(), nullptr);
+        EXPECT_FALSE(confinement.clip);
+        EXPECT_EQ(cursors.current, plat::crDefault);
+    }
+    EXPECT_EQ(sounds.Names(), (std::vector<std::string>{"DROP"}));
+    const QPoint at{piece->X(), piece->Y()};
+    form->PracObrOnMove(grip.x() + 60, grip.y() + 40);
+    EXPECT_EQ((QPoint{piece->X(), piece->Y()}), at);
 }
 
 }  // namespace
