@@ -276,11 +276,12 @@ def main():
 
     # Without arguments the viewer shows its demo album: a viewer that ignores its arguments
     # would be timed on that, so its own photo's patch must differ from the demo's.
-    # The tree has the keyboard at start; Enter on the folder's node hands it to the picture list.
+    # Pictures opened give the picture list the keyboard at once (Enter there would open the
+    # promotional screen).
     demo = Program("prohlizec", [exe])
     viewer_file = photo_program("prohlizec", [exe, photo])
-    viewer_step = photo_program("prohlizec", [exe, step_dir], "Down", prepare=("Return",))
-    viewer_walk = photo_program("prohlizec", [exe, walk_dir], "Down", prepare=("Return",))
+    viewer_step = photo_program("prohlizec", [exe, step_dir], "Down")
+    viewer_walk = photo_program("prohlizec", [exe, walk_dir], "Down")
     viewer_folder = photo_program("prohlizec", [exe, folder_dir])
     smalls = {}
     if small:

@@ -116,7 +116,7 @@ def main():
     stepping = []
     if photo_steps:
         step_dir = own.folder_of("step", photos[:own.STEP_PHOTOS])
-        stepping = [own.photo_program("prohlizec", [exe, step_dir], "Right", prepare=("Return",))]
+        stepping = [own.photo_program("prohlizec", [exe, step_dir], "Right")]  # the list has the keyboard
         if qimgv:
             stepping.append(own.photo_program("qimgv", ["qimgv", "-geometry", "1152x720",
                                                         os.path.join(step_dir, os.path.basename(photos[0]))],
