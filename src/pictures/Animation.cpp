@@ -21,21 +21,28 @@ constexpr int kMostFrames = 10000;
 
 bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(); }
 
-// Whether `count` frames of `size` stay within what one picture may take.
+// Whether `count` frames of `size` stay within what one picture may take, and within what the
+// pictures kept while browsing may: a moving picture is kept whole.
 bool FramesFit(QSize size, int64_t count) {
-    return !size.isEmpty() && !BeyondLimits(size) && count <= kMostFrames &&
-           count * size.width() * size.height() <= kLimits.maxPixels;
+    const int64_t pixels = count * size.width() * size.height();
+    return !size.isEmpty() && !BeyondLimits(size) && count <= kMostFrames && pixels <= kLimits.maxPixels &&
+           pixels * 4 <= kKeptPicturesBytes;
+}
+
+// The frames' memory, and the one picture the reader composes them in.
+bool Admitted(const Admit& admit, QSize size, int64_t count) {
+    return !admit || admit((count + 1) * size.width() * size.height() * 4);
 }
 
 // GIF and WebP: Qt's plugins hand every frame over whole, already composed.
-Animation ReadWithQt(QIODevice& device, const char* format, const std::atomic<bool>* cancel) {
+Animation ReadWithQt(QIODevice& device, const char* format, const std::atomic<bool>* cancel, const Admit& admit) {
     QImageReader reader(&device, format);
     reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(kAllocationLimitMb);
     if (!reader.supportsAnimation()) return {};
     const int count = reader.imageCount();
     const QSize size = reader.size();
-    if (count < 2 || !FramesFit(size, count)) return {};
+    if (count < 2 || !FramesFit(size, count) || !Admitted(admit, size, count)) return {};
     Animation animation;
     animation.size = size;
     // Qt counts the plays after the first; -1 is for ever.
@@ -45,16 +52,18 @@ Animation ReadWithQt(QIODevice& device, const char* format, const std::atomic<bo
         if (Cancelled(cancel)) return {};
         QImage image;
         if (!reader.read(&image) || image.size() != size) return {};
-        animation.frames.push_back({InViewFormat(image), PlayedDelay(reader.nextImageDelay())});
+        animation.frames.push_back({InViewFormat(std::move(image)), PlayedDelay(reader.nextImageDelay())});
     }
     return animation;
 }
 
 // APNG: each frame's region is drawn over what the frame before left, as its blend and
 // disposal say, into one picture; a copy of it is the frame shown.
-Animation ReadApng(QIODevice& device, const std::atomic<bool>* cancel) {
+Animation ReadApng(QIODevice& device, const std::atomic<bool>* cancel, const Admit& admit) {
     ApngReader apng(device);
-    if (!apng.IsAnimated() || apng.FrameCount() < 2 || !FramesFit(apng.Size(), apng.FrameCount())) return {};
+    if (!apng.IsAnimated() || apng.FrameCount() < 2 || !FramesFit(apng.Size(), apng.FrameCount()) ||
+        !Admitted(admit, apng.Size(), apng.FrameCount()))
+        return {};
     Animation animation;
     animation.size = apng.Size();
     animation.plays = apng.Plays();
@@ -88,14 +97,14 @@ Animation ReadApng(QIODevice& device, const std::atomic<bool>* cancel) {
 
 int PlayedDelay(int fileDelayMs) { return fileDelayMs <= 10 ? 100 : fileDelayMs; }
 
-Animation ReadAnimation(QIODevice& device, const std::atomic<bool>* cancel) {
+Animation ReadAnimation(QIODevice& device, const std::atomic<bool>* cancel, const Admit& admit) {
     try {
         const SniffedPicture sniffed = SniffPicture(device);
         if (!sniffed.IsPicture() || sniffed.IsJpeg() || !device.seek(0)) return {};
         const QByteArrayView format(sniffed.format->qtName);
         Animation animation;
-        if (format == "png") animation = ReadApng(device, cancel);
-        if (format == "gif" || format == "webp") animation = ReadWithQt(device, sniffed.format->qtName, cancel);
+        if (format == "png") animation = ReadApng(device, cancel, admit);
+        if (format == "gif" || format == "webp") animation = ReadWithQt(device, sniffed.format->qtName, cancel, admit);
         if (!animation.Moving()) return {};
         return animation;
     } catch (const std::bad_alloc&) {

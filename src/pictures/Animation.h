@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "pictures/PictureLimits.h"
+
 namespace pictures {
 
 struct AnimationFrame {
@@ -30,9 +32,10 @@ struct Animation {
 int PlayedDelay(int fileDelayMs);
 
 // Reads every frame of the animation in `device` (from its start). All frames together count
-// against the limits of one picture (pixels), since each is held whole; `cancel` is read
-// between frames.
-Animation ReadAnimation(QIODevice& device, const std::atomic<bool>* cancel = nullptr);
+// against the limits of one picture (pixels) and against the memory kept for pictures while
+// browsing, since each is held whole; `cancel` is read between frames. `admit` (see
+// PictureLimits.h) is asked for their memory before any is read; refused, none is.
+Animation ReadAnimation(QIODevice& device, const std::atomic<bool>* cancel = nullptr, const Admit& admit = {});
 
 // Where an animation is `elapsedMs` after it began: the frame shown, and how long until the next
 // one (-1: this one stays, the last play has ended).

@@ -176,7 +176,7 @@ std::vector<PictureRequest> OwnPictures::Neighbours(int index, QSize box, int st
     std::vector<PictureRequest> neighbours;
     if (index < 0) return neighbours;
     std::vector<int> at;
-    for (int k = 1; k <= PictureCache::kCapacity - 2; ++k) at.push_back(index + k * step);
+    for (int k = 1; k <= PictureCache::kWanted - 2; ++k) at.push_back(index + k * step);
     at.push_back(index - step);
     for (int i : at)
         if (i >= 0 && i < int(listedPaths_.size())) neighbours.push_back({listedPaths_[size_t(i)], box});
@@ -243,7 +243,7 @@ OwnPictures::BoardPicture OwnPictures::ForBoard(int index, QSize board) const {
     const QByteArray file = index >= 0 && index < int(listedPaths_.size()) ? listedPaths_[size_t(index)] : QByteArray();
     if (!file.isEmpty() && file == shownFile_ && Covers(shown_, board)) return {plat::Bitmap(shown_.image), {}};
     return {{}, [decoder = decoder_, file, board](const std::atomic<bool>& cancel) {
-                const DecodedPicture decoded = decoder({file, board}, &cancel);
+                const DecodedPicture decoded = decoder({file, board}, &cancel, {});
                 if (!decoded.Ok()) throw plat::ImageError(decoded.message.toStdString());
                 return plat::Bitmap(decoded.image);
             }};

@@ -8,9 +8,20 @@ std::vector<DecodedPicture> PictureCache::SetWanted(const PictureRequest& shown,
                                                     const std::vector<PictureRequest>& neighbours) {
     wanted_.assign(1, shown);
     wanted_.insert(wanted_.end(), neighbours.begin(), neighbours.end());
+    return Fit();
+}
+
+std::vector<DecodedPicture> PictureCache::Fit() {
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [this](const Entry& a, const Entry& b) { return Rank(a.path) < Rank(b.path); });
     std::vector<DecodedPicture> dropped;
+    int64_t kept = 0;
     std::erase_if(entries_, [&](Entry& e) {
-        if (Rank(e.path) >= 0) return false;
+        const int rank = Rank(e.path);
+        if (rank == 0 || (rank > 0 && kept + e.bytes <= budget_)) {
+            kept += e.bytes;
+            return false;
+        }
         dropped.push_back(std::move(e.picture));
         return true;
     });
@@ -43,11 +54,16 @@ bool PictureCache::Insert(const QByteArray& path, DecodedPicture picture) {
     const PictureRequest* wanted = Wanted(path);
     if (!wanted || !Covers(picture, wanted->box)) return false;
     std::erase_if(entries_, [&](const Entry& e) { return e.path == path; });
-    entries_.push_back({path, std::move(picture)});
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [this](const Entry& a, const Entry& b) { return Rank(a.path) < Rank(b.path); });
-    if (entries_.size() > size_t(kCapacity)) entries_.erase(entries_.begin() + kCapacity, entries_.end());
+    const int64_t bytes = HeldBytes(picture);
+    entries_.push_back({path, std::move(picture), bytes});
+    (void)Fit();  // what goes is let go of here: a decode's delivery paints nothing
     return Find({path, wanted->box}) != nullptr;
+}
+
+int64_t PictureCache::Bytes() const {
+    int64_t bytes = 0;
+    for (const Entry& e : entries_) bytes += e.bytes;
+    return bytes;
 }
 
 }  // namespace pictures

@@ -32,12 +32,29 @@ DecodedPicture Unreadable(const QByteArray& path) {
 
 DecodedPicture TooLarge(QSize size) { return Failed(DecodeError::Damaged, plat::TooLargeText(size)); }
 
+DecodedPicture OverBudget(const QByteArray& path) {
+    return Failed(DecodeError::OverBudget, QStringLiteral("Na obrázek teď není místo v paměti: %1").arg(Shown(path)));
+}
+
+// `admit`, remembering whether it refused.
+struct CountedAdmit {
+    const Admit& admit;
+    bool refused = false;
+    bool operator()(int64_t bytes) {
+        if (!admit || admit(bytes)) return true;
+        refused = true;
+        return false;
+    }
+};
+
 DecodedPicture DecodeJpeg(const plat::RegularFile& file, const PictureRequest& request,
-                          const std::atomic<bool>* cancel) {
+                          const std::atomic<bool>* cancel, const Admit& admit) {
     int orientation = 1;
     QSize fullSize;
+    CountedAdmit counted{admit};
     plat::JpegOptions options;
     options.cancel = cancel;
+    if (admit) options.admit = [&counted](int64_t bytes) { return counted(bytes); };
     options.scaleEighths = [&](const plat::JpegHeader& header) {
         orientation = ExifOrientation(header.exif, header.exifSize);
         fullSize = QSize(header.width, header.height);
@@ -51,6 +68,7 @@ DecodedPicture DecodeJpeg(const plat::RegularFile& file, const PictureRequest& r
         d.fullSize = fullSize;
         return d;
     } catch (const plat::DecodeCancelled& e) {
+        if (counted.refused) return OverBudget(request.path);
         return Failed(DecodeError::Cancelled, QString::fromUtf8(e.what()));
     } catch (const plat::FileError& e) {
         return Failed(DecodeError::Unreadable, QString::fromUtf8(e.what()));
@@ -67,7 +85,7 @@ DecodedPicture NotAPicture(const QByteArray& path) {
 
 // A format read through Qt's plugin of that name (see Formats.h), and no other.
 DecodedPicture DecodeWithQt(plat::RegularFile regular, const PictureRequest& request, const char* format,
-                            const std::atomic<bool>* cancel) {
+                            const std::atomic<bool>* cancel, const Admit& admit) {
     QFile file;
     if (!file.open(regular.Descriptor(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return Unreadable(request.path);
@@ -82,9 +100,17 @@ DecodedPicture DecodeWithQt(plat::RegularFile regular, const PictureRequest& req
     const bool swaps = reader.transformation() & QImageIOHandler::TransformationRotate90;
     QSize fullSize = swaps ? stored.transposed() : stored;
     // Only where the plugin itself decodes smaller; shrinking afterwards would only cost time.
+    QSize decoded = stored;
     if (stored.isValid() && !request.box.isEmpty() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
         const QSize shown = ShownSize(fullSize, request.box);
-        if (shown != fullSize) reader.setScaledSize(swaps ? shown.transposed() : shown);
+        if (shown != fullSize) reader.setScaledSize(decoded = swaps ? shown.transposed() : shown);
+    }
+    // The picture as the plugin makes it and, in another format, its copy in the view's.
+    CountedAdmit counted{admit};
+    if (decoded.isValid()) {
+        const int64_t pixels = int64_t(decoded.width()) * decoded.height();
+        const int depth = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+        if (!counted(pixels * 4 + (depth == 32 ? 0 : pixels * depth / 8))) return OverBudget(request.path);
     }
     QImage image;
     try {
@@ -94,7 +120,7 @@ DecodedPicture DecodeWithQt(plat::RegularFile regular, const PictureRequest& req
         }
         if (!fullSize.isValid()) fullSize = image.size();
         if (BeyondLimits(image.size())) return TooLarge(image.size());
-        image = InViewFormat(image);
+        image = InViewFormat(std::move(image));
     } catch (const std::bad_alloc&) {
         return TooLarge(fullSize);
     }
@@ -103,7 +129,8 @@ DecodedPicture DecodeWithQt(plat::RegularFile regular, const PictureRequest& req
     d.image = std::move(image);
     d.fullSize = fullSize;
     // A moving picture's frames, all of them whole; turned by EXIF, they would not fit the still.
-    Animation animation = ReadAnimation(file, cancel);
+    Animation animation = ReadAnimation(file, cancel, [&counted](int64_t bytes) { return counted(bytes); });
+    if (counted.refused) return OverBudget(request.path);
     if (animation.Moving() && animation.size == fullSize) {
         d.image = animation.frames.front().image;
         d.animation = std::make_shared<const Animation>(std::move(animation));
@@ -113,9 +140,16 @@ DecodedPicture DecodeWithQt(plat::RegularFile regular, const PictureRequest& req
 
 }  // namespace
 
-QImage InViewFormat(const QImage& image) {
-    if (!image.hasAlphaChannel()) return image.convertToFormat(QImage::Format_RGB32);
-    QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+int64_t HeldBytes(const DecodedPicture& picture) {
+    int64_t bytes = picture.frame.sizeInBytes();
+    if (!picture.animation) return bytes + picture.image.sizeInBytes();
+    for (const AnimationFrame& f : picture.animation->frames) bytes += f.image.sizeInBytes();  // the first is `image`
+    return bytes;
+}
+
+QImage InViewFormat(QImage image) {
+    if (!image.hasAlphaChannel()) return std::move(image).convertToFormat(QImage::Format_RGB32);
+    QImage argb = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < argb.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         if (!std::all_of(row, row + argb.width(), [](QRgb p) { return qAlpha(p) == 255; })) return argb;
@@ -153,15 +187,15 @@ bool Covers(const DecodedPicture& picture, QSize box) {
 
 namespace {
 
-DecodedPicture DecodeFile(const PictureRequest& request, const std::atomic<bool>* cancel) {
+DecodedPicture DecodeFile(const PictureRequest& request, const std::atomic<bool>* cancel, const Admit& admit) {
     plat::RegularFile file = plat::RegularFile::Open(request.path);
     if (file.Why() == plat::RegularFile::Failure::NotRegular)
         return Failed(DecodeError::Unreadable, QStringLiteral("Není to soubor s obrázkem: %1").arg(Shown(request.path)));
     if (!file.IsOpen()) return Unreadable(request.path);
     const SniffedPicture sniffed = SniffPicture(file.Descriptor());
     if (!sniffed.IsPicture()) return NotAPicture(request.path);
-    if (!sniffed.IsJpeg()) return DecodeWithQt(std::move(file), request, sniffed.format->qtName, cancel);
-    return DecodeJpeg(file, request, cancel);
+    if (!sniffed.IsJpeg()) return DecodeWithQt(std::move(file), request, sniffed.format->qtName, cancel, admit);
+    return DecodeJpeg(file, request, cancel, admit);
 }
 
 }  // namespace
@@ -174,9 +208,9 @@ bool IsJpegFile(const QByteArray& path) {
     return JpegHeaderSize(file).isValid();
 }
 
-DecodedPicture DecodePicture(const PictureRequest& request, const std::atomic<bool>* cancel) {
+DecodedPicture DecodePicture(const PictureRequest& request, const std::atomic<bool>* cancel, const Admit& admit) {
     try {
-        return DecodeFile(request, cancel);
+        return DecodeFile(request, cancel, admit);
     } catch (...) {  // nothing escapes to the worker that called us
         return Failed(DecodeError::Damaged,
                       QStringLiteral("Poškozený nebo nepodporovaný obrázek: %1").arg(Shown(request.path)));

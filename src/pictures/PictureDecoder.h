@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "pictures/Animation.h"
@@ -28,6 +29,7 @@ enum class DecodeError {
     NotAPicture,  // no format we read
     Damaged,      // a picture that cannot be decoded, or one beyond the size limits
     Cancelled,
+    OverBudget,   // refused the memory it needs (a picture decoded ahead): decoded when it is shown
 };
 
 struct DecodedPicture {
@@ -46,9 +48,13 @@ struct DecodedPicture {
     bool Ok() const { return error == DecodeError::None; }
 };
 
+// The memory `picture` holds: its picture, its frame and its animation's frames.
+int64_t HeldBytes(const DecodedPicture& picture);
+
 // Premultiplied ARGB32 where some pixel is not opaque, else RGB32: an alpha channel with nothing
-// transparent in it is an opaque picture, shown and played as one.
-QImage InViewFormat(const QImage& image);
+// transparent in it is an opaque picture, shown and played as one. Converted in place where it
+// can be (a picture of one's own may be 400 MB).
+QImage InViewFormat(QImage image);
 
 // The size a picture of `fullSize` takes fitted into `box` (never enlarged; proportions kept;
 // a side that comes out fractional is rounded up). `fullSize` itself when the box is empty.
@@ -65,6 +71,8 @@ bool Covers(const DecodedPicture& picture, QSize box);
 bool IsJpegFile(const QByteArray& path);
 
 // `cancel` (may be null) is read while a JPEG decodes; once true, the decode ends Cancelled.
-DecodedPicture DecodePicture(const PictureRequest& request, const std::atomic<bool>* cancel = nullptr);
+// `admit` is asked for memory before the decode takes it; refused, the decode ends OverBudget.
+DecodedPicture DecodePicture(const PictureRequest& request, const std::atomic<bool>* cancel = nullptr,
+                             const Admit& admit = {});
 
 }  // namespace pictures

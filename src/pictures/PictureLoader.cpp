@@ -20,10 +20,12 @@ QImage FrameFor(const DecodedPicture& picture, const PictureLoader::Framer& fram
 
 }  // namespace
 
-PictureLoader::PictureLoader(Decoder decoder, int threads, QObject* parent)
+PictureLoader::PictureLoader(Decoder decoder, int threads, QObject* parent, int64_t budgetBytes)
     : QObject(parent),
       decoder_(std::move(decoder)),
-      workers_(this, threads > 0 ? threads : plat::Workers::ForSpareCores(PictureCache::kCapacity)) {}
+      cache_(budgetBytes),
+      budget_(std::make_shared<PictureBudget>(budgetBytes)),
+      workers_(this, threads > 0 ? threads : plat::Workers::ForSpareCores(PictureCache::kWanted)) {}
 
 PictureLoader::FileStamp PictureLoader::StampOf(const QByteArray& path) {
     struct stat st {};
@@ -48,11 +50,13 @@ const DecodedPicture* PictureLoader::InHand(const QByteArray& path) const {
 
 void PictureLoader::Keep(const QByteArray& path, const DecodedPicture& picture, const FileStamp& stamp) {
     if (picture.Ok() && cache_.Insert(path, picture)) stamps_[path] = stamp;
+    budget_->SetKept(cache_.Bytes());
 }
 
 void PictureLoader::SetWanted(const PictureRequest& shown) {
     // What is dropped goes once the event loop runs again: after the caller's paint.
     std::vector<DecodedPicture> dropped = cache_.SetWanted(shown, neighbours_);
+    budget_->SetKept(cache_.Bytes());
     if (!dropped.empty())
         QMetaObject::invokeMethod(this, [dropped = std::move(dropped)] {}, Qt::QueuedConnection);
     std::erase_if(stamps_, [this](const auto& kept) { return !cache_.Wanted(kept.first); });
@@ -86,11 +90,14 @@ int PictureLoader::Priority(const PictureRequest& request, bool show) const {
 
 void PictureLoader::Post(const PictureRequest& request, bool show) {
     auto result = std::make_shared<Result>();
+    result->shown = show;
     // The job owns what it uses: a worker left behind at the end may outlive the loader.
     plat::Workers::Ticket ticket = workers_.Post(
-        [decoder = decoder_, request, result, framer = framer_](const std::atomic<bool>& cancel) {
+        [decoder = decoder_, request, result, framer = framer_, budget = budget_](const std::atomic<bool>& cancel) {
             result->stamp = StampOf(request.path);
-            result->picture = decoder(request, &cancel);
+            const Admit admit = [&](int64_t bytes) { return budget->Grow(result->hold, bytes, result->shown.load()); };
+            result->picture = decoder(request, &cancel, admit);
+            if (!result->picture.Ok()) result->hold = {};  // nothing to keep
             if (cancel.load()) return;
             // For the view as it is now: it may have changed while the picture was decoded.
             std::unique_lock lock(framer->mutex);
@@ -99,7 +106,7 @@ void PictureLoader::Post(const PictureRequest& request, bool show) {
             result->picture.frame = FrameFor(result->picture, framing);
         },
         [this, result] { Deliver(result); }, Priority(request, show));
-    jobs_.push_back({request, std::move(ticket), std::move(result), show});
+    jobs_.push_back({request, std::move(ticket), std::move(result)});
 }
 
 void PictureLoader::Cancel(Job& job) {
@@ -120,13 +127,19 @@ void PictureLoader::ForgetDropped() {
 void PictureLoader::MakeRoomForTheShown() {
     Job* victim = nullptr;  // the least useful preload under way
     for (Job& j : jobs_) {
-        if (j.show || j.ticket.Cancelled() || !j.ticket.Started()) continue;
+        if (j.Shows() || j.ticket.Cancelled() || !j.ticket.Started()) continue;
         if (!victim || Priority(j.request, false) >= Priority(victim->request, false)) victim = &j;
     }
     if (!victim) return;
     const PictureRequest again = victim->request;
     Cancel(*victim);
     if (Wanted(again)) Post(again, false);  // behind the shown picture, by its rank
+}
+
+void PictureLoader::PostShown(const PictureRequest& request) {
+    const bool busy = workers_.Idle() == 0;
+    Post(request, true);
+    if (busy) MakeRoomForTheShown();
 }
 
 void PictureLoader::Show(const PictureRequest& request) {
@@ -138,23 +151,19 @@ void PictureLoader::Show(const PictureRequest& request) {
     std::optional<PictureRequest> repost;  // a decode that serves it, waiting: it goes first now
     bool underWay = false;
     for (Job& j : jobs_) {
-        if (j.ticket.Cancelled()) continue;
+        if (j.ticket.Cancelled() || !j.result) continue;
         const bool serves = !cached && !underWay && !repost && Serves(j.request, request);
         if (serves && Withdraw(j)) {
             repost = j.request;
         } else if (serves) {
-            j.show = underWay = true;  // its result is the one to show
+            j.result->shown = underWay = true;  // its result is the one to show
         } else {
-            j.show = false;
+            j.result->shown = false;
             if (!Wanted(j.request)) Cancel(j);
         }
     }
     ForgetDropped();
-    if (!cached && !underWay) {
-        const bool busy = workers_.Idle() == 0;
-        Post(repost ? *repost : request, true);
-        if (busy) MakeRoomForTheShown();
-    }
+    if (!cached && !underWay) PostShown(repost ? *repost : request);
     if (cached) {
         shownDelivered_ = true;
         const DecodedPicture picture = *cached;  // a slot may change the cache
@@ -181,7 +190,7 @@ void PictureLoader::Preload(const std::vector<PictureRequest>& neighbours) {
     SetWanted(shown_ ? *shown_ : PictureRequest{});
     // Those no longer wanted stop; those still waiting are queued again in the new order.
     for (Job& j : jobs_) {
-        if (j.show || j.ticket.Cancelled()) continue;
+        if (j.Shows() || j.ticket.Cancelled()) continue;
         if (!Wanted(j.request))
             Cancel(j);
         else
@@ -205,7 +214,8 @@ DecodedPicture PictureLoader::ShowNow(const PictureRequest& request, const std::
     if (underWay != jobs_.end() && !FindFresh(request) && workers_.Wait(underWay->ticket)) {
         taken = underWay->result;
         jobs_.erase(underWay);
-        if (!(taken->stamp == StampOf(request.path))) taken.reset();  // the file changed meanwhile
+        // The file changed meanwhile, or the decode was refused its memory as a preload.
+        if (!(taken->stamp == StampOf(request.path)) || taken->picture.error == DecodeError::OverBudget) taken.reset();
     }
     if (const DecodedPicture* cached = FindFresh(request)) {
         picture = *cached;
@@ -217,7 +227,7 @@ DecodedPicture PictureLoader::ShowNow(const PictureRequest& request, const std::
         ForgetDropped();
         const FileStamp stamp = StampOf(request.path);
         const std::atomic<bool> notCancelled{false};
-        picture = decoder_(request, &notCancelled);
+        picture = decoder_(request, &notCancelled, {});  // shown: whatever it takes
         Keep(request.path, picture, stamp);
     }
     // Once the caller has shown it and the event loop runs again: the paint comes first.
@@ -238,11 +248,18 @@ void PictureLoader::Deliver(const std::shared_ptr<Result>& result) {
     const auto job = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.result == result; });
     if (job == jobs_.end()) return;
     const PictureRequest request = job->request;
+    const bool shows = job->Shows();
     const bool cancelled = job->ticket.Cancelled() || result->picture.error == DecodeError::Cancelled;
     jobs_.erase(job);
     if (cancelled) return;
+    if (result->picture.error == DecodeError::OverBudget) {
+        // Refused as a preload, and the shown picture's since: decoded again, whatever it takes.
+        if (shows) PostShown(request);
+        return;
+    }
     const DecodedPicture& picture = result->picture;
     Keep(request.path, picture, result->stamp);
+    result->hold = {};  // kept now, or let go of
     // The shown picture, unless it was already shown (a preload and a show of it can cross).
     if (!shown_ || shownDelivered_ || shown_->path != request.path) return;
     if (picture.Ok() && !Covers(picture, shown_->box)) return;  // decoded for a smaller box; another is coming

@@ -2,6 +2,9 @@
 // Decodes pictures on worker threads while the user browses: the shown picture first, then its
 // neighbours ahead of time, several at once, so that the next switch finds its picture decoded.
 // Keeps what PictureCache keeps, and decodes a kept picture again once its file has changed.
+// What is kept and what is decoded ahead share the cache's budget of memory: a neighbour that
+// does not fit beside them is not decoded ahead (it is when it is shown); the shown picture is
+// decoded whatever it takes.
 //
 // Used from the thread that owns it (the GUI thread); results arrive there through its event
 // loop. A result the user no longer wants (they moved on) is dropped.
@@ -15,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "pictures/PictureBudget.h"
 #include "pictures/PictureCache.h"
 #include "pictures/PictureDecoder.h"
 #include "platform_core/Workers.h"
@@ -24,8 +28,10 @@ namespace pictures {
 class PictureLoader : public QObject {
     Q_OBJECT
 public:
-    // Runs on a worker thread; must end soon once `cancel` holds true.
-    using Decoder = std::function<DecodedPicture(const PictureRequest&, const std::atomic<bool>* cancel)>;
+    // Runs on a worker thread; must end soon once `cancel` holds true, and ask `admit` for the
+    // memory it takes (see DecodePicture).
+    using Decoder =
+        std::function<DecodedPicture(const PictureRequest&, const std::atomic<bool>* cancel, const Admit& admit)>;
     // The size in device pixels a picture of `fullSize` is stretched to where it is shown;
     // empty when it is shown unscaled. Runs on a worker thread.
     using Framer = std::function<QSize(QSize fullSize)>;
@@ -33,7 +39,7 @@ public:
     static constexpr int kThreadsForSpareCores = 0;
 
     explicit PictureLoader(Decoder decoder = DecodePicture, int threads = kThreadsForSpareCores,
-                           QObject* parent = nullptr);
+                           QObject* parent = nullptr, int64_t budgetBytes = kKeptPicturesBytes);
 
     // Wants `request` shown. Shown follows once: before Show returns when the cache has it,
     // otherwise when it is decoded (or has failed). A decode of the same file under way for a
@@ -62,6 +68,8 @@ public:
     const DecodedPicture* InHand(const QByteArray& path) const;
 
     int CachedCount() const { return cache_.Size(); }
+    // The memory kept and being decoded, as the budget counts it.
+    int64_t HeldBytes() const { return budget_->Held(); }
     int Threads() const { return workers_.Threads(); }
 
 signals:
@@ -75,17 +83,21 @@ private:
         friend bool operator==(const FileStamp&, const FileStamp&) = default;
     };
     static FileStamp StampOf(const QByteArray& path);
-    // A decode and the stamp of its file, taken before decoding.
+    // A decode and the stamp of its file, taken before decoding; its share of the budget while
+    // it is decoded.
     struct Result {
         DecodedPicture picture;
         FileStamp stamp;
+        PictureBudget::Hold hold;
+        std::atomic<bool> shown{false};  // takes what it needs: it is the shown picture's
     };
     // A decode handed to the workers and not yet back.
     struct Job {
         PictureRequest request;
         plat::Workers::Ticket ticket;
         std::shared_ptr<Result> result;  // null once dropped
-        bool show = false;
+        // Its result is the one to show.
+        bool Shows() const { return result && result->shown.load(); }
     };
     struct FramerSlot {
         std::mutex mutex;
@@ -103,6 +115,8 @@ private:
     void Deliver(const std::shared_ptr<Result>& result);
     // The least useful preload under way gives way to the shown picture (every worker is busy).
     void MakeRoomForTheShown();
+    // Posts the shown picture's decode, room made for it.
+    void PostShown(const PictureRequest& request);
     // A kept picture for `request` whose file has not changed since, or null.
     const DecodedPicture* FindFresh(const PictureRequest& request) const;
     void Keep(const QByteArray& path, const DecodedPicture& picture, const FileStamp& stamp);
@@ -115,6 +129,8 @@ private:
 
     const Decoder decoder_;
     PictureCache cache_;
+    // The cache's, shared with the decodes under way (a worker left behind may outlive this).
+    const std::shared_ptr<PictureBudget> budget_;
     std::optional<PictureRequest> shown_;
     bool shownDelivered_ = false;
     std::vector<PictureRequest> neighbours_;

@@ -117,6 +117,26 @@ int ChooseScale(const JpegOptions& options, const JpegHeader& header) noexcept {
     }
 }
 
+// The most a decode holds: its output, and for a picture of several scans every DCT coefficient
+// (two bytes each) until the last scan.
+int64_t DecodeBytes(jpeg_decompress_struct& cinfo) {
+    jpeg_calc_output_dimensions(&cinfo);
+    int64_t bytes = int64_t(cinfo.output_width) * cinfo.output_height * 4;
+    if (jpeg_has_multiple_scans(&cinfo)) {
+        for (int c = 0; c < cinfo.num_components; ++c)
+            bytes += int64_t(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks * 64 * 2;
+    }
+    return bytes;
+}
+
+bool Admitted(const JpegOptions& options, int64_t bytes) noexcept {
+    try {
+        return options.admit(bytes);
+    } catch (...) {
+        return false;
+    }
+}
+
 void InitFileSource(j_decompress_ptr) {}
 void TermFileSource(j_decompress_ptr) {}
 
@@ -203,6 +223,10 @@ bool ReadHeader(JpegDecoder* d) {
         FindExif(d->cinfo, header);
         d->cinfo.scale_num = unsigned(ChooseScale(*d->options, header));
         d->cinfo.scale_denom = 8;
+    }
+    if (d->options->admit && !Admitted(*d->options, DecodeBytes(d->cinfo))) {
+        d->failure = Failure::Cancelled;
+        ErrorExit(reinterpret_cast<j_common_ptr>(&d->cinfo));
     }
     jpeg_start_decompress(&d->cinfo);  // absorbs every scan of a progressive file
     return true;

@@ -55,6 +55,10 @@ struct JpegOptions {
     std::function<int(const JpegHeader&)> scaleEighths;
     // Read between scans and rows: once it holds true, the decode stops with DecodeCancelled.
     const std::atomic<bool>* cancel = nullptr;
+    // Asked, once the header is read and before the decode takes its memory, for the most bytes
+    // it will hold (its output, and libjpeg's coefficients of a picture of several scans);
+    // false stops it with DecodeCancelled. None: any.
+    std::function<bool(int64_t bytes)> admit;
 };
 
 // A decode stopped through JpegOptions::cancel.

@@ -140,6 +140,8 @@ TEST(ReadAnimation, BrokenOrOversizedAnimationsHaveNoFrames) {
     // Many frames of a large picture together pass the limit of one picture: 101 of 1000x1000.
     std::vector<media::GifFrame> many(101, media::GifFrame{.image = Solid({1, 1}, 0xFF000000)});
     const QByteArray tooManyPixels = media::WriteGif({1000, 1000}, many, 0);
+    // Within it, but past the memory kept for pictures while browsing: 70 of 1000x1000, 280 MB.
+    const QByteArray tooMuchMemory = media::WriteGif({1000, 1000}, {many.begin(), many.begin() + 70}, 0);
     std::vector<media::GifFrame> tiny(10001, media::GifFrame{.image = Solid({1, 1}, 0xFF000000)});
     const QByteArray tooManyFrames = media::WriteGif({1, 1}, tiny, 0);
     struct Case {
@@ -153,6 +155,7 @@ TEST(ReadAnimation, BrokenOrOversizedAnimationsHaveNoFrames) {
         {"APNG frame outside the picture", outside},
         {"APNG first frame not the whole picture", firstNotWhole},
         {"GIF frames past the pixel limit", tooManyPixels},
+        {"GIF frames past the memory kept for pictures", tooMuchMemory},
         {"GIF of more frames than any animation has", tooManyFrames},
     };
     for (const Case& c : cases) EXPECT_TRUE(Read(c.bytes).frames.empty()) << c.name;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Animations.h"
 #include "PictureFiles.h"
 #include "pictures/ExifOrientation.h"
 #include "pictures/PictureDecoder.h"
@@ -217,5 +219,47 @@ TEST(PictureDecoder, BadFilesFailWithAReason) {
         if (!c.message.isEmpty()) {
             EXPECT_EQ(d.message, c.message);
         }
+    }
+}
+
+// Before it takes memory, a decode asks for it: its picture as decoded (a JPEG at its DCT
+// scale, and libjpeg's coefficients beside it when it comes in several scans), then a moving
+// picture's frames and the one they are composed in. Refused any of it, it ends OverBudget.
+TEST(PictureDecoder, AsksForTheMemoryItTakesAndStopsWhenRefused) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QImage picture = Quadrants(64, 48);
+    const QString png = dir.filePath("p.png"), jpeg = dir.filePath("p.jpg"), progressive = dir.filePath("q.jpg"),
+                  gif = dir.filePath("moving.gif");
+    WriteFile(png, Encoded(picture, "PNG"));
+    WriteFile(jpeg, Encoded(picture, "JPEG"));
+    QImageWriter writer(progressive, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(picture));
+    WriteFile(gif, media::WriteGif(picture.size(), std::vector<media::GifFrame>(3, {.image = picture}), 0));
+    const int64_t whole = 64 * 48 * 4;
+    const auto asked = [](const QString& path, QSize box, int refuse = -1) {
+        std::vector<int64_t> asks;
+        const DecodedPicture d = DecodePicture(Request(path, box), nullptr, [&](int64_t bytes) {
+            asks.push_back(bytes);
+            return int(asks.size()) - 1 != refuse;
+        });
+        return std::pair(asks, d.error);
+    };
+    EXPECT_EQ(asked(png, {}).first, std::vector<int64_t>({whole}));
+    EXPECT_EQ(asked(jpeg, {16, 16}).first, std::vector<int64_t>({whole / 16}));  // a quarter each way
+    EXPECT_EQ(asked(jpeg, {}).first, std::vector<int64_t>({whole}));
+    ASSERT_EQ(asked(progressive, {}).first.size(), 1u);
+    EXPECT_GT(asked(progressive, {}).first[0], whole);
+    const std::vector<int64_t> moving = asked(gif, {16, 16}).first;  // decoded whole all the same
+    ASSERT_EQ(moving.size(), 2u);
+    EXPECT_GE(moving[0], whole);
+    EXPECT_EQ(moving[1], 4 * whole);
+
+    for (const QString& path : {png, jpeg, progressive, gif}) {
+        const size_t asks = asked(path, {}).first.size();
+        for (size_t refuse = 0; refuse < asks; ++refuse)
+            EXPECT_EQ(asked(path, {}, int(refuse)).second, DecodeError::OverBudget) << path.toStdString() << " " << refuse;
+        EXPECT_EQ(asked(path, {}).second, DecodeError::None) << path.toStdString();
     }
 }

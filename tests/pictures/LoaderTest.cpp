@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -27,18 +28,26 @@ DecodedPicture Picture(int width, int height) {
 }
 
 // Decodes nothing: each decode waits until the test lets it finish (or, unless told otherwise,
-// until it is cancelled), so the test decides what is under way at every moment.
+// until it is cancelled), so the test decides what is under way at every moment. It first asks
+// for the memory of its picture (4x3 unless told otherwise) and ends at once when refused.
 class GatedDecoder {
 public:
     explicit GatedDecoder(bool honourCancel = true) : state_(std::make_shared<State>()) {
         state_->honourCancel = honourCancel;
     }
     PictureLoader::Decoder Decoder() const {
-        return [state = state_](const PictureRequest& r, const std::atomic<bool>* cancel) {
+        return [state = state_](const PictureRequest& r, const std::atomic<bool>* cancel, const Admit& admit) {
             std::unique_lock lock(state->mutex);
             state->started.push_back(r.path);
+            const QSize size = state->sizes.count(r.path) ? state->sizes[r.path] : QSize(4, 3);
+            if (admit && !admit(int64_t(size.width()) * size.height() * 4)) {
+                state->refused.push_back(r.path);
+                DecodedPicture d;
+                d.error = DecodeError::OverBudget;
+                return d;
+            }
             for (;;) {
-                if (state->released.erase(r.path)) return Picture(4, 3);
+                if (state->released.erase(r.path)) return Picture(size.width(), size.height());
                 if (state->honourCancel && cancel->load()) {
                     DecodedPicture d;
                     d.error = DecodeError::Cancelled;
@@ -57,14 +66,23 @@ public:
         std::lock_guard lock(state_->mutex);
         return state_->started;
     }
+    void SetSize(const QByteArray& path, QSize size) {
+        std::lock_guard lock(state_->mutex);
+        state_->sizes[path] = size;
+    }
+    std::vector<QByteArray> Refused() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->refused;
+    }
     bool WaitStarted(size_t count) const { return WaitFor([&] { return Started().size() >= count; }); }
 
 private:
     struct State {
         std::mutex mutex;
         std::condition_variable changed;
-        std::vector<QByteArray> started;
+        std::vector<QByteArray> started, refused;
         std::multiset<QByteArray> released;
+        std::map<QByteArray, QSize> sizes;
         bool honourCancel = true;
     };
     std::shared_ptr<State> state_;
@@ -96,16 +114,53 @@ TEST(PictureCache, KeepsTheShownPictureAndItsNeighboursOnly) {
     EXPECT_EQ(cache.Size(), 2);
     EXPECT_EQ(cache.Find(At("a")), nullptr);
     EXPECT_NE(cache.Find(At("b")), nullptr);
+}
 
-    // More neighbours than room: the least useful (the last) is not kept.
-    std::vector<PictureRequest> many{At("b")};
-    static const char* const kNames[] = {"d", "e", "f", "g", "h", "i", "j", "k"};
-    for (int i = 0; int(many.size()) < PictureCache::kCapacity; ++i) many.push_back(At(kNames[i]));
-    (void)cache.SetWanted(At("c"), many);
-    for (size_t i = 1; i + 1 < many.size(); ++i) EXPECT_TRUE(cache.Insert(many[i].path, Picture(4, 3)));
-    EXPECT_FALSE(cache.Insert(many.back().path, Picture(4, 3)));
-    EXPECT_EQ(cache.Size(), PictureCache::kCapacity);
-    EXPECT_EQ(cache.Find(many.back()), nullptr);
+// Weighed by their memory (a picture of w x h holds w·h·4 bytes) against a budget of 1000: the
+// shown picture whatever it holds, the neighbours in their order while they fit beside it.
+TEST(PictureCache, KeepsTheNeighboursThatFitInItsBudgetBesideTheShownPicture) {
+    PictureCache cache(1000);
+    (void)cache.SetWanted(At("a"), {At("b"), At("c"), At("d")});
+    EXPECT_TRUE(cache.Insert("a", Picture(10, 10)));  // 400
+    EXPECT_TRUE(cache.Insert("c", Picture(10, 10)));  // 800
+    // "b" comes before "c": it is kept and "c" no longer fits.
+    EXPECT_TRUE(cache.Insert("b", Picture(10, 10)));
+    EXPECT_EQ(cache.Find(At("c")), nullptr);
+    EXPECT_FALSE(cache.Insert("c", Picture(10, 10)));
+    // A smaller one further on still fits.
+    EXPECT_TRUE(cache.Insert("d", Picture(5, 10)));  // 200
+    EXPECT_EQ(cache.Bytes(), 1000);
+
+    // A shown picture bigger than the budget is kept, alone.
+    (void)cache.SetWanted(At("e"), {At("a")});
+    EXPECT_EQ(cache.Bytes(), 400);  // "a" is still wanted; the others went
+    EXPECT_TRUE(cache.Insert("e", Picture(20, 20)));  // 1600
+    EXPECT_EQ(cache.Size(), 1);
+    EXPECT_EQ(cache.Bytes(), 1600);
+    EXPECT_FALSE(cache.Insert("a", Picture(10, 10)));
+
+    // One step on, it is a neighbour that does not fit: handed back at once.
+    EXPECT_EQ(cache.SetWanted(At("a"), {At("b"), At("e")}).size(), 1u);
+    EXPECT_EQ(cache.Bytes(), 0);
+}
+
+TEST(PictureBudget, GivesWhatFitsBesideWhatIsKeptAndTakesItBackWithTheHold) {
+    const auto budget = std::make_shared<PictureBudget>(1000);
+    budget->SetKept(600);
+    PictureBudget::Hold first, second;
+    EXPECT_TRUE(budget->Grow(first, 300, false));
+    EXPECT_FALSE(budget->Grow(second, 200, false));  // 1100
+    EXPECT_TRUE(budget->Grow(second, 100, false));   // 1000
+    EXPECT_FALSE(budget->Grow(first, 1, false));
+    EXPECT_TRUE(budget->Grow(first, 500, true));  // the shown picture's, whatever it takes
+    EXPECT_EQ(budget->Held(), 1500);
+    first = {};
+    EXPECT_EQ(budget->Held(), 700);
+    {
+        PictureBudget::Hold moved = std::move(second);
+        EXPECT_EQ(budget->Held(), 700);
+    }
+    EXPECT_EQ(budget->Held(), 600);
 }
 
 TEST(PictureCache, APictureDecodedSmallDoesNotServeABiggerBox) {
@@ -401,4 +456,58 @@ TEST(PictureLoader, ADecodeForABiggerBoxServesASmallerOne) {
     loader.Show({"c", wider.box});  // not served by the decode for 300x200: that one goes
     ASSERT_TRUE(decoder.WaitStarted(3));
     EXPECT_EQ(decoder.Started(), std::vector<QByteArray>({"a", "c", "c"}));
+}
+
+// A budget of 1000 bytes, a picture of w x h taking w·h·4: what is kept and what is being
+// decoded share it; a neighbour that does not fit beside them is not decoded ahead, and is
+// decoded when it is shown, whatever it takes.
+TEST(PictureLoader, ANeighbourThatDoesNotFitIsNotDecodedAheadButIsWhenShown) {
+    GatedDecoder decoder;
+    decoder.SetSize("a", {10, 10});    // 400
+    decoder.SetSize("big", {20, 20});  // 1600
+    decoder.SetSize("c", {10, 10});    // 400
+    decoder.SetSize("d", {10, 15});    // 600
+    PictureLoader loader(decoder.Decoder(), 2, nullptr, 1000);
+    QSignalSpy shown(&loader, &PictureLoader::Shown);
+    decoder.Release("a");
+    loader.Show(At("a"));
+    ASSERT_TRUE(WaitFor([&] { return shown.count() == 1; }));
+
+    // Beside "a", "big" never fits, and "c" and "d" only one at a time: the one decoded first
+    // holds its room while it is decoded.
+    loader.Preload({At("big"), At("c"), At("d")});
+    ASSERT_TRUE(WaitFor([&] { return decoder.Refused().size() == 2; }));
+    EXPECT_EQ(decoder.Refused()[0], "big");
+    const QByteArray refused = decoder.Refused()[1];
+    EXPECT_EQ(loader.HeldBytes(), refused == "c" ? 1000 : 800);
+    decoder.Release(refused == "c" ? "d" : "c");
+    ASSERT_TRUE(WaitFor([&] { return loader.CachedCount() == 2; }));
+
+    decoder.Release("big");
+    loader.Show(At("big"));
+    ASSERT_TRUE(WaitFor([&] { return shown.count() == 2; }));
+    EXPECT_EQ(shown[1][1].value<DecodedPicture>().image.size(), QSize(20, 20));
+    EXPECT_EQ(loader.CachedCount(), 1);
+    EXPECT_EQ(loader.HeldBytes(), 1600);
+    loader.Preload({At("c")});  // nothing fits beside it
+    ASSERT_TRUE(WaitFor([&] { return decoder.Refused().size() == 3; }));
+    EXPECT_EQ(decoder.Refused()[2], "c");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(loader.CachedCount(), 1);
+}
+
+// Refused as a preload, then asked for before that result arrived: decoded again as the shown
+// picture.
+TEST(PictureLoader, APreloadRefusedItsMemoryIsDecodedAfterAllWhenShown) {
+    GatedDecoder decoder;
+    decoder.SetSize("big", {20, 20});
+    PictureLoader loader(decoder.Decoder(), 1, nullptr, 1000);
+    QSignalSpy shown(&loader, &PictureLoader::Shown);
+    loader.Preload({At("big")});
+    while (decoder.Refused().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    loader.Show(At("big"));  // its refusal is still to be delivered
+    decoder.Release("big");
+    ASSERT_TRUE(WaitFor([&] { return shown.count() == 1; }));
+    EXPECT_TRUE(shown[0][1].value<DecodedPicture>().Ok());
+    EXPECT_EQ(decoder.Started(), std::vector<QByteArray>({"big", "big"}));
 }

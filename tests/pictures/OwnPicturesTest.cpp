@@ -22,13 +22,13 @@ namespace {
 class CountingDecoder {
 public:
     PictureLoader::Decoder Decoder() const {
-        return [state = state_](const PictureRequest& r, const std::atomic<bool>* cancel) {
+        return [state = state_](const PictureRequest& r, const std::atomic<bool>* cancel, const Admit& admit) {
             {
                 std::unique_lock lock(state->mutex);
                 ++state->decodes[r.path];
                 state->changed.wait(lock, [&] { return !state->held.count(r.path) || (cancel && cancel->load()); });
             }
-            return DecodePicture(r, cancel);
+            return DecodePicture(r, cancel, admit);
         };
     }
     int Decodes(const QByteArray& path) const {
