@@ -15,6 +15,8 @@ import sys
 import tarfile
 import zlib
 
+from picture_bytes import png
+
 folder, outside = (os.path.abspath(p) for p in sys.argv[1:3])
 SVG = b'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="%d" height="%d">'
 
@@ -22,24 +24,6 @@ SVG = b'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1
 def write(path, data):
     with open(path, 'wb') as f:
         f.write(data)
-
-
-def chunk(kind, data):
-    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
-
-
-def png(width, height, rgb):
-    """A PNG of one colour. Identical rows after a full flush compress to identical bytes, so a
-    big one is cheap to make."""
-    row = b'\0' + bytes(rgb) * width
-    z = zlib.compressobj(9, zlib.DEFLATED, -15)
-    packed = z.compress(row) + z.flush(zlib.Z_FULL_FLUSH)
-    adler = 1
-    for _ in range(height):
-        adler = zlib.adler32(row, adler)
-    body = b'\x78\xda' + packed * height + z.flush() + struct.pack('>I', adler)
-    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0)) +
-            chunk(b'IDAT', body) + chunk(b'IEND', b''))
 
 
 def gzip(data):

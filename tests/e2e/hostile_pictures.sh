@@ -46,22 +46,7 @@ start_traced() {
 }
 alive() { kill -0 "$viewer" 2>/dev/null; }
 error_boxes() { xdotool search --onlyvisible --name '^Chyba$' 2>/dev/null || true; }
-main_window() {
-  local w
-  for w in $(viewer_windows); do
-    read -r _ _ width height <<<"$(window_box "$w")"
-    ((width != 640 || height != 480)) && { echo "$w"; return; }
-  done
-}
-promotional_screen() {
-  local w
-  for w in $(viewer_windows); do
-    read -r _ _ width height <<<"$(window_box "$w")"
-    ((width == 640 && height == 480)) && return 0
-  done
-  return 1
-}
-export -f alive error_boxes main_window promotional_screen
+export -f alive error_boxes
 
 # $1 names the case. Responsive, below 1 GB, no file opened it was not given, ended on closing.
 check_and_close() {
@@ -70,12 +55,8 @@ check_and_close() {
   win=$(main_window)
   [[ -n $win ]] || fail "$1: no viewer window"
   xdotool windowactivate --sync "$win" 2>/dev/null || true
-  xdotool key F1
-  wait_for promotional_screen 1 || { alive || fail "$1: the viewer died"; fail "$1: F1 opened no promotional screen within a second"; }
-  xdotool key Escape
-  wait_for '! promotional_screen' 5 || fail "$1: the promotional screen did not close"
-  peak=$(awk '/^VmHWM/ {print $2}' "/proc/$viewer/status")
-  ((peak < 1024 * 1024)) || fail "$1: the viewer's memory peaked at $((peak / 1024)) MB"
+  answers_f1 "$1"
+  below_1gb "$1"
   read -r _ _ width _ <<<"$(window_box "$win")"
   read -r exit_x exit_y <<<"$button_exit"
   xdotool mousemove --window "$win" $((width - FRAME - title_design_width + exit_x)) "$exit_y" click 1
