@@ -92,8 +92,10 @@ public:
     // Opens pictures and folders of the user's own (arguments, a second start, a drop): they join
     // the catalogue's third root, and the first of them is shown. At start-up the tree's report
     // shows it as it would the first album; later it is shown at once. Relative paths are taken
-    // from `workingDir` (empty: the root).
-    void OpenOwnPictures(const std::vector<QByteArray>& paths, const QByteArray& workingDir, bool atStart);
+    // from `workingDir` (empty: the root). `leftOut`: more were given than came (a second start's
+    // message holds only so many), which the list says as it says a cut of its own.
+    void OpenOwnPictures(const std::vector<QByteArray>& paths, const QByteArray& workingDir, bool atStart,
+                         int leftOut = 0);
 
     // The fonts the window draws with: its own, and the picture list's names.
     static std::vector<QFont> Fonts();

@@ -58,11 +58,12 @@ void THlavni::BuildOwnPictures() {
     connect(own_.get(), &pictures::OwnPictures::NodeListed, this, [this](int node) { OnOwnNodeListed(node); });
 }
 
-void THlavni::OpenOwnPictures(const std::vector<QByteArray>& paths, const QByteArray& workingDir, bool atStart) {
+void THlavni::OpenOwnPictures(const std::vector<QByteArray>& paths, const QByteArray& workingDir, bool atStart,
+                              int leftOut) {
     const std::vector<pictures::GivenPath> given =
         pictures::Classify(paths, workingDir.isEmpty() ? QByteArrayLiteral("/") : workingDir);
     if (given.empty()) return;
-    const pictures::OwnSelection selection = own_->Open(given, atStart);
+    const pictures::OwnSelection selection = own_->Open(given, atStart, leftOut);
     if (selection.node < 0) return;
 
     const QIcon icon = nodes_.empty() ? QIcon() : nodes_.front()->icon(0);

@@ -140,7 +140,8 @@ int RunProgram(int argc, char** argv) {
     guard.Listen([](const plat::RestoreRequest& request) {
         if (!Hlavni) return;
         // Shown first, then brought forward: the window comes up with the new picture.
-        if (!request.paths.empty()) Hlavni->OpenOwnPictures(request.paths, QByteArrayLiteral("/"), false);
+        if (!request.paths.empty())
+            Hlavni->OpenOwnPictures(request.paths, QByteArrayLiteral("/"), false, request.leftOut);
         RestoreWindow(*Hlavni, request.activationToken);
     });
     return RunMainWindow([&paths, &start] {

@@ -52,9 +52,9 @@ void OwnPictures::ExpectGivenFolder(const QByteArray& folder, std::unique_ptr<Fo
     listing_ = folder;
 }
 
-OwnSelection OwnPictures::Open(const std::vector<GivenPath>& given, bool atStart) {
+OwnSelection OwnPictures::Open(const std::vector<GivenPath>& given, bool atStart, int leftOut) {
     const OwnSelection selection = catalogue_.Add(given);
-    if (selection.leftOut > 0) filesNotice_ = TooManyPicturesText(plat::kMaxListedPictures);
+    if (selection.leftOut + leftOut > 0) filesNotice_ = TooManyPicturesText(plat::kMaxListedPictures);
     if (selection.node < 0) return selection;
     // A folder opened again is listed again: it may have changed since.
     for (const GivenPath& g : given)

@@ -67,7 +67,9 @@ public:
     // Adds what the user gave to the catalogue and lists the folder to be shown; what to select.
     // At start the first picture is asked for ahead of the list (a folder's once it is listed),
     // once the event loop runs: by then the view has its size.
-    OwnSelection Open(const std::vector<GivenPath>& given, bool atStart);
+    // `leftOut`: more were given than came (a second start's message holds only so many): said
+    // as the catalogue's own cut is, when the node of single files is next entered.
+    OwnSelection Open(const std::vector<GivenPath>& given, bool atStart, int leftOut = 0);
     const std::vector<OwnNode>& Nodes() const { return catalogue_.Nodes(); }
 
     // The list now shows `node` (-1: none of ours): its pictures, or nothing while its folder is

@@ -1,5 +1,6 @@
 #include "platform_desktop/PathMessage.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform_desktop/Activation.h"
@@ -10,7 +11,7 @@ namespace plat {
 namespace {
 
 constexpr char kOpen[] = "open ";
-static_assert(sizeof kOpen + 2 * 8 + kMaxActivationTokenLength + 3 <= PathMessage::kMaxHeader,
+static_assert(sizeof kOpen + 3 * 9 + kMaxActivationTokenLength + 1 <= PathMessage::kMaxHeader,
               "the longest header fits");
 
 bool CanTravel(const QByteArray& path) {
@@ -34,21 +35,24 @@ PathMessage::Decoded Malformed() { return {Status::Malformed, {}}; }
 
 }  // namespace
 
-QByteArray PathMessage::Encode(const SecondStart& request, int* leftOut) {
+QByteArray PathMessage::Encode(const SecondStart& request) {
     QByteArray body;
-    int count = 0, skipped = 0;
+    int count = 0, leftOut = std::clamp(request.leftOut, 0, kMaxLeftOut);
+    bool full = false;  // from the first that does not fit on, all are left out: none after a gap
     for (const QByteArray& path : request.paths) {
-        if (!CanTravel(path) || count == kMaxPaths || body.size() + path.size() + 1 > kMaxBody) {
-            ++skipped;
+        if (!CanTravel(path)) continue;
+        full = full || count == kMaxPaths || body.size() + path.size() + 1 > kMaxBody;
+        if (full) {
+            leftOut = std::min(leftOut + 1, kMaxLeftOut);
             continue;
         }
         body += path + '\0';
         ++count;
     }
-    if (leftOut) *leftOut = skipped;
     const bool withToken = IsActivationToken(request.activationToken);
     if (count == 0) return RestoreRequest{withToken ? request.activationToken : QByteArray()}.Encode();
-    QByteArray header = kOpen + QByteArray::number(count) + ' ' + QByteArray::number(body.size());
+    QByteArray header = kOpen + QByteArray::number(count) + ' ' + QByteArray::number(body.size()) + ' ' +
+                        QByteArray::number(leftOut);
     if (withToken) header += ' ' + request.activationToken;
     return header + '\n' + body;
 }
@@ -67,14 +71,16 @@ PathMessage::Decoded PathMessage::Decode(const QByteArray& received) {
         return {Status::Complete, {{}, restore->activationToken}};
     }
     const QList<QByteArray> fields = header.mid(sizeof kOpen - 1).split(' ');
-    if (fields.size() < 2 || fields.size() > 3) return Malformed();
+    if (fields.size() < 3 || fields.size() > 4) return Malformed();
     const auto count = Number(fields[0], kMaxPaths);
     const auto length = Number(fields[1], kMaxBody);
-    if (!count || !length || *count == 0) return Malformed();
+    const auto leftOut = Number(fields[2], kMaxLeftOut);
+    if (!count || !length || !leftOut || *count == 0) return Malformed();
     SecondStart request;
-    if (fields.size() == 3) {
-        if (!IsActivationToken(fields[2])) return Malformed();
-        request.activationToken = fields[2];
+    request.leftOut = *leftOut;
+    if (fields.size() == 4) {
+        if (!IsActivationToken(fields[3])) return Malformed();
+        request.activationToken = fields[3];
     }
     const qsizetype total = newline + 1 + *length;
     if (received.size() < total) return {};

@@ -223,7 +223,8 @@ void SingleInstance::ReadPeer(Peer* peer) {
         ClosePeer(peer);  // one message per connection
         QMetaObject::invokeMethod(
             this,
-            [this, request = RestoreRequest{decoded.request.activationToken, decoded.request.paths}] {
+            [this, request = RestoreRequest{decoded.request.activationToken, decoded.request.paths,
+                                            decoded.request.leftOut}] {
                 if (onRestore_) onRestore_(request);
             },
             Qt::QueuedConnection);

@@ -31,6 +31,9 @@ struct RestoreRequest {
     QByteArray activationToken;
     // Absolute, as the file system spells them; none: only come forward.
     std::vector<QByteArray> paths = {};
+    // Received: how many more paths the later copy was given than it could hand over (a list
+    // of one's own holds 10,000, a message 1 MiB of them); the running copy says so.
+    int leftOut = 0;
 
     QByteArray Encode() const;
     // The request `line` (ending in its newline) carries; empty when it is no well-formed request.

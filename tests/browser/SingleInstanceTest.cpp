@@ -209,10 +209,10 @@ TEST_F(SingleInstanceTest, OnlyAWellFormedShortRequestIsActedOn) {
         {"request with a control character", {"restore\ttoken\n"}, 0},
         {"flood without a newline", {QByteArray(1 << 20, 'x')}, 0},
         {"paths", {plat::PathMessage::Encode({{"/a", "/b\xff"}, {}})}, 1},
-        {"paths in pieces", {"open 1 3\n/", QByteArray("a\0", 2)}, 1},
-        {"fewer paths than announced", {QByteArray("open 2 3\n/a\0", 12)}, 0},
-        {"a relative path", {QByteArray("open 1 2\na\0", 11)}, 0},
-        {"more than announced", {QByteArray("open 1 3\n/a\0/", 13)}, 0},
+        {"paths in pieces", {"open 1 3 0\n/", QByteArray("a\0", 2)}, 1},
+        {"fewer paths than announced", {QByteArray("open 2 3 0\n/a\0", 14)}, 0},
+        {"a relative path", {QByteArray("open 1 2 0\na\0", 13)}, 0},
+        {"more than announced", {QByteArray("open 1 3 0\n/a\0/", 15)}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,6 +277,18 @@ TEST_F(SingleInstanceTest, PathsReachTheRunningCopyAsSent) {
     ASSERT_TRUE(WaitFor([&] { return received.size() == 1; }));
     EXPECT_EQ(received[0].paths, paths);
     EXPECT_EQ(received[0].activationToken, "8f2c1d0e9a7b4c3d");
+    EXPECT_EQ(received[0].leftOut, 0);
+
+    // More than one message holds (1 MiB): the first that fit, and how many more were given.
+    std::vector<QByteArray> more;
+    for (int i = 0; i < 10001; ++i) more.push_back("/more/" + QByteArray::number(i) + QByteArray(200, 'y'));
+    EXPECT_TRUE(NotifyFromAnotherThread(later, RestoreRequest{{}, more}));
+    ASSERT_TRUE(WaitFor([&] { return received.size() == 2; }));
+    const size_t sent = received[1].paths.size();
+    ASSERT_GT(sent, 0u);
+    EXPECT_LT(sent, more.size());
+    EXPECT_EQ(received[1].paths, std::vector<QByteArray>(more.begin(), more.begin() + long(sent)));
+    EXPECT_EQ(received[1].leftOut, int(more.size() - sent));
 }
 
 // Connections that send nothing: a few are served until their deadline, the rest are closed at

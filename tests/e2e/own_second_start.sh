@@ -3,8 +3,8 @@
 # shows the first and comes forward (restored from minimised, in front and active). The second
 # start gives its paths relative to its own working folder. A malformed message to the running
 # copy is dropped and leaves it running. Single files given by later starts join the one node of
-# single files; more than a list holds are said to be left out. A folder of photos replaces the
-# picture on screen without showing the bare view in between.
+# single files; more than a list holds, or than a message holds, are said to be left out. A
+# folder of photos replaces the picture on screen without showing the bare view in between.
 set -euo pipefail
 source "$(dirname "$0")/own_lib.sh"
 
@@ -49,7 +49,7 @@ socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s | head -1)
 [[ -n $socket ]] || fail "no socket of the running copy"
 python3 - "$socket" <<'PY'
 import socket, sys
-for message in [b"open 2 4\nab\0\0", b"open 99999999 1\n/\0", b"open 1 3\nrel\0", b"open 1 8\n/a\0/b\0\0\0", b"x" * 5000]:
+for message in [b"open 2 4 0\nab\0\0", b"open 99999999 1 0\n/\0", b"open 1 3 0\nrel\0", b"open 1 8 0\n/a\0/b\0\0\0", b"x" * 5000]:
     s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     s.connect(sys.argv[1])
     try:
@@ -102,4 +102,26 @@ wait_for 'grep -q "^box.Chyba.OK$" "$log"' 20 || fail "10,001 files given by a s
 xdotool key Return
 wait_for 'grep "^label " "$log" | tail -1 | grep -qx "label 3/10000"' 10 ||
   fail "after the notice the label reads $(grep '^label ' "$log" | tail -1)"
+
+# Names so long that not all of 10,001 fit in one message (1 MiB of paths): a fresh copy shows
+# those that came, the first, and says the rest were left out, as it says a cut of its own.
+stop_viewer
+mkdir "$work/long"
+fitting=$(python3 -c 'import os, sys
+paths = ["%s/n%05d-%s.png" % (sys.argv[2], i, "x" * 94) for i in range(10001)]
+for p in paths: os.link(sys.argv[1], p)
+room, sent = 1 << 20, 0
+for p in paths:
+    room -= len(p.encode()) + 1
+    if room < 0: break
+    sent += 1
+print(sent)' "$work/Druhá/d1.png" "$work/long")
+start_viewer "$work/První"
+await_viewer "label 1/1"
+timeout 20 "$PROHLIZEC_BIN" "$work/long"/* || fail "the second start with 10,001 long names exited with $?"
+wait_for 'grep -q "^box.Chyba.OK$" "$log"' 20 ||
+  fail "10,001 files of long names given by a second start were cut short without a word: $(grep '^label ' "$log" | tail -1)"
+xdotool key Return
+wait_for 'grep "^label " "$log" | tail -1 | grep -qx "label 1/$fitting"' 10 ||
+  fail "after the notice the label reads $(grep '^label ' "$log" | tail -1), not 1/$fitting"
 echo "own second start: ok"

@@ -46,7 +46,7 @@ for _ in range(11):
             s.connect(path)
             s.setblocking(False)
             try:
-                s.send(b'open 1 1048576\n/' + b'x' * 65536)
+                s.send(b'open 1 1048576 0\n/' + b'x' * 65536)
             except OSError:  # closed at once by the viewer
                 pass
             held.append(s)

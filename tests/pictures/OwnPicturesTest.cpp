@@ -297,3 +297,15 @@ TEST_F(OwnPicturesTest, APictureNotReadyShowsWhatIsInHandOrSaysToWait) {
     EXPECT_EQ(own->CurrentPhase(), Phase::Shown);
     EXPECT_EQ(waiting.size(), 2u);
 }
+
+// More single files given than came (a second start's message holds only so many): said as the
+// list's own cut is, once, when their node is next entered.
+TEST_F(OwnPicturesTest, SingleFilesLeftOutAreSaidOnceAsTheListsOwnCutIs) {
+    const QString tooMany = TooManyPicturesText(plat::kMaxListedPictures);
+    own->Open({{files[0], false}}, false);
+    EXPECT_EQ(own->Enter(0)->notice, QString());
+    own->Open({{files[1], false}}, false, /*leftOut=*/3);
+    EXPECT_EQ(own->Enter(0)->notice, tooMany);
+    EXPECT_EQ(own->Enter(0)->notice, QString());
+    EXPECT_EQ(own->Enter(0)->paths, std::vector<QByteArray>({files[0], files[1]}));
+}
