@@ -50,13 +50,23 @@ const DecodedPicture* PictureLoader::InHand(const QByteArray& path) const {
 
 void PictureLoader::Keep(const QByteArray& path, const DecodedPicture& picture, const FileStamp& stamp) {
     if (picture.Ok() && cache_.Insert(path, picture)) stamps_[path] = stamp;
-    budget_->SetKept(cache_.Bytes());
+    PublishKept();
+}
+
+void PictureLoader::PublishKept() {
+    budget_->SetKept(cache_.Bytes() + (cache_.FindAny(onScreen_.path) ? 0 : onScreen_.bytes));
+}
+
+void PictureLoader::OnScreen(const QByteArray& path, const DecodedPicture& picture) {
+    if (!picture.Ok()) return;  // what was on screen stays
+    onScreen_ = {path, pictures::HeldBytes(picture)};
+    PublishKept();
 }
 
 void PictureLoader::SetWanted(const PictureRequest& shown) {
     // What is dropped goes once the event loop runs again: after the caller's paint.
     std::vector<DecodedPicture> dropped = cache_.SetWanted(shown, neighbours_);
-    budget_->SetKept(cache_.Bytes());
+    PublishKept();
     if (!dropped.empty())
         QMetaObject::invokeMethod(this, [dropped = std::move(dropped)] {}, Qt::QueuedConnection);
     std::erase_if(stamps_, [this](const auto& kept) { return !cache_.Wanted(kept.first); });
@@ -167,6 +177,7 @@ void PictureLoader::Show(const PictureRequest& request) {
     if (cached) {
         shownDelivered_ = true;
         const DecodedPicture picture = *cached;  // a slot may change the cache
+        OnScreen(request.path, picture);
         emit Shown(request, picture);
     }
 }
@@ -241,6 +252,7 @@ DecodedPicture PictureLoader::ShowNow(const PictureRequest& request, const std::
             },
             Qt::QueuedConnection);
     }
+    OnScreen(request.path, picture);
     return picture;
 }
 
@@ -264,6 +276,7 @@ void PictureLoader::Deliver(const std::shared_ptr<Result>& result) {
     if (!shown_ || shownDelivered_ || shown_->path != request.path) return;
     if (picture.Ok() && !Covers(picture, shown_->box)) return;  // decoded for a smaller box; another is coming
     shownDelivered_ = true;
+    OnScreen(request.path, picture);
     emit Shown(*shown_, picture);
 }
 

@@ -120,6 +120,10 @@ private:
     // A kept picture for `request` whose file has not changed since, or null.
     const DecodedPicture* FindFresh(const PictureRequest& request) const;
     void Keep(const QByteArray& path, const DecodedPicture& picture, const FileStamp& stamp);
+    // Tells the budget what is kept, with the picture on screen when the cache no longer keeps it.
+    void PublishKept();
+    // `picture` of `path` goes on screen (a failed one leaves what is there).
+    void OnScreen(const QByteArray& path, const DecodedPicture& picture);
     void SetWanted(const PictureRequest& shown);
     static bool Serves(const PictureRequest& underWay, const PictureRequest& wanted);
     // Whether a decode for `underWay` serves the shown picture or a neighbour.
@@ -133,6 +137,12 @@ private:
     const std::shared_ptr<PictureBudget> budget_;
     std::optional<PictureRequest> shown_;
     bool shownDelivered_ = false;
+    // The picture last shown: the view holds it until the next one comes, so it counts against
+    // the budget meanwhile, also once the cache has let go of it.
+    struct OnScreenPicture {
+        QByteArray path;
+        int64_t bytes = 0;
+    } onScreen_;
     std::vector<PictureRequest> neighbours_;
     std::map<QByteArray, FileStamp> stamps_;  // of the kept pictures' files, taken before decoding
     bool preloadPosted_ = false;  // ShowNow's preload waits for the event loop

@@ -511,3 +511,27 @@ TEST(PictureLoader, APreloadRefusedItsMemoryIsDecodedAfterAllWhenShown) {
     EXPECT_TRUE(shown[0][1].value<DecodedPicture>().Ok());
     EXPECT_EQ(decoder.Started(), std::vector<QByteArray>({"big", "big"}));
 }
+
+// The view holds the picture it shows until the next one comes: it counts against the budget
+// meanwhile, kept or not, so that no more than two such pictures are ever held.
+TEST(PictureLoader, ThePictureOnScreenCountsUntilTheNextComes) {
+    GatedDecoder decoder;
+    decoder.SetSize("a", {15, 10});  // 600
+    decoder.SetSize("b", {5, 5});    // 100
+    decoder.SetSize("c", {10, 12});  // 480
+    PictureLoader loader(decoder.Decoder(), 2, nullptr, 1000);
+    QSignalSpy shown(&loader, &PictureLoader::Shown);
+    decoder.Release("a");
+    loader.Show(At("a"));
+    ASSERT_TRUE(WaitFor([&] { return shown.count() == 1; }));
+    loader.Show(At("b"), {At("c")});  // "a" is wanted no more, but is on screen while "b" decodes
+    ASSERT_TRUE(WaitFor([&] { return decoder.Refused().size() == 1; }));
+    EXPECT_EQ(decoder.Refused()[0], "c");
+    decoder.Release("b");
+    ASSERT_TRUE(WaitFor([&] { return shown.count() == 2; }));
+    EXPECT_EQ(loader.HeldBytes(), 100);
+    decoder.Release("c");
+    loader.Preload({At("c")});
+    ASSERT_TRUE(WaitFor([&] { return loader.CachedCount() == 2; }));
+    EXPECT_EQ(loader.HeldBytes(), 580);
+}
