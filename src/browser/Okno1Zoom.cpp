@@ -158,8 +158,11 @@ QSize THlavni::DecodeBox() const {
 }
 
 bool THlavni::PanEvent(QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
     const auto* me = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+    switch (type) {
         case QEvent::MouseButtonPress: {
             // Ctrl tells the drag from the design's, which moves the window; only a picture that
             // does not fit has anywhere to go.
