@@ -63,9 +63,12 @@ int RunMainWindow(const std::function<std::unique_ptr<QWidget>()>& create) {
 }
 
 namespace {
+// What is said on the terminal is Czech on a Czech desktop.
+bool CzechTerminal() { return CzechMessages(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")); }
+
 // Help, the version or a bad option, answered on the terminal; nothing else starts.
 int AnswerOnTerminal(const CommandLine& line) {
-    const bool czech = CzechMessages(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    const bool czech = CzechTerminal();
     switch (line.action) {
         case CommandLine::Action::Help:
             std::fputs(UsageText(czech).toLocal8Bit().constData(), stdout);
@@ -102,6 +105,12 @@ int RunProgram(int argc, char** argv) {
             absolute.push_back(given.path);
         guard.NotifyRunning(plat::RestoreRequest{plat::LauncherActivationToken(), std::move(absolute)});
         return 0;
+    }
+    // Qt aborts when it finds no display: said in a line instead. A second start needs none, so
+    // it is asked only now.
+    if (NoDisplayNamed(std::getenv("QT_QPA_PLATFORM"), std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"))) {
+        std::fputs(NoDisplayText(CzechTerminal()).toLocal8Bit().constData(), stderr);
+        return 1;
     }
 
     // Read while the application object connects to the display.

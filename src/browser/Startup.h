@@ -8,7 +8,7 @@
 
 namespace browser {
 
-// The whole program: 0, or 2 for a command line it does not take.
+// The whole program: 0, 2 for a command line it does not take, 1 when no display is named.
 int RunProgram(int argc, char** argv);
 
 // Builds the main window with `create`, shows it and runs the loop until it closes. A program

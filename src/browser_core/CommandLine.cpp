@@ -40,6 +40,12 @@ bool CzechMessages(const char* lcAll, const char* lcMessages, const char* lang) 
     return false;
 }
 
+bool NoDisplayNamed(const char* qtPlatform, const char* waylandDisplay, const char* display) {
+    for (const char* value : {qtPlatform, waylandDisplay, display})
+        if (value && *value) return false;
+    return true;
+}
+
 QString UsageText(bool czech) {
     if (czech) {
         return QString::fromUtf8(
@@ -66,6 +72,12 @@ QString BadOptionText(const QByteArray& option, bool czech) {
     const QString shown = QString::fromLocal8Bit(option);
     return czech ? QString::fromUtf8("prohlizec: neznámá volba „%1“ (nápověda: prohlizec --help)\n").arg(shown)
                  : QStringLiteral("prohlizec: unknown option '%1' (see prohlizec --help)\n").arg(shown);
+}
+
+QString NoDisplayText(bool czech) {
+    return czech ? QString::fromUtf8("prohlizec: není displej, na kterém by se otevřelo okno (není nastaveno DISPLAY ani "
+                                     "WAYLAND_DISPLAY)\n")
+                 : QStringLiteral("prohlizec: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
 }
 
 }  // namespace browser

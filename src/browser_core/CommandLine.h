@@ -23,10 +23,16 @@ CommandLine ParseCommandLine(const std::vector<QByteArray>& args);
 // library reads them) names Czech. Null stands for unset.
 bool CzechMessages(const char* lcAll, const char* lcMessages, const char* lang);
 
+// Whether no display is named at all: QT_QPA_PLATFORM, WAYLAND_DISPLAY and DISPLAY each unset or
+// empty (null stands for unset). Qt would find no platform to start on and abort.
+bool NoDisplayNamed(const char* qtPlatform, const char* waylandDisplay, const char* display);
+
 // What --help and --version print, and the one line for an option not known (each ends in a
 // line break).
 QString UsageText(bool czech);
 QString VersionText();
 QString BadOptionText(const QByteArray& option, bool czech);
+// The one line said when no display is named.
+QString NoDisplayText(bool czech);
 
 }  // namespace browser

@@ -278,3 +278,13 @@ TEST(CommandLine, CzechWhenTheFirstSetLocaleVariableIsCzech) {
     EXPECT_TRUE(BadOptionText("--x", false).endsWith(QLatin1Char('\n')));
     EXPECT_EQ(BadOptionText("--x", true).count(QLatin1Char('\n')), 1);
 }
+
+TEST(CommandLine, NoDisplayOnlyWhenNoneOfTheThreeIsSet) {
+    EXPECT_TRUE(NoDisplayNamed(nullptr, nullptr, nullptr));
+    EXPECT_TRUE(NoDisplayNamed("", "", ""));  // given empty is not given
+    EXPECT_FALSE(NoDisplayNamed(nullptr, nullptr, ":0"));
+    EXPECT_FALSE(NoDisplayNamed(nullptr, "wayland-1", nullptr));
+    EXPECT_FALSE(NoDisplayNamed("offscreen", nullptr, nullptr));  // a platform that needs none
+    EXPECT_EQ(NoDisplayText(true).count(QLatin1Char('\n')), 1);
+    EXPECT_EQ(NoDisplayText(false).count(QLatin1Char('\n')), 1);
+}
