@@ -1,6 +1,6 @@
 // The browser's own commands beyond the design: stepping through the pictures by the keys, the
 // zoom (its keys, and Ctrl with the wheel about the pointer), a large picture dragged across the
-// view with Ctrl held, and the file dialog.
+// view with Ctrl held, the file dialog, and Ctrl+Q closing the window.
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
@@ -74,6 +74,9 @@ void THlavni::RunCommand(browser::BrowserCommand command) {
             if (!chosen.empty()) OpenOwnPictures(chosen, {}, false);
             return;
         }
+        case C::Quit:
+            close();
+            return;
     }
 }
 

@@ -17,6 +17,7 @@ BrowserCommand ControlCommand(int key, Qt::KeyboardModifiers held) {
         case Qt::Key_0: return BrowserCommand::ZoomFit;
         case Qt::Key_1: return BrowserCommand::ZoomActual;
         case Qt::Key_O: return BrowserCommand::Open;
+        case Qt::Key_Q: return BrowserCommand::Quit;
         default: return BrowserCommand::None;
     }
 }

@@ -21,6 +21,7 @@ enum class BrowserCommand {
     ZoomFit,   // back to the fitted picture
     ZoomActual,  // 100 %, the actual size
     Open,      // the file dialog
+    Quit,      // closes the window, as its close button does: the program ends
 };
 
 struct KeyPlan {
@@ -39,8 +40,10 @@ struct KeyPlan {
 // The browser's own keys, in its window only: Right and Space step to the next picture and Left
 // to the previous wherever the focus is but the tree, except that in a view whose picture is
 // wider than it Right and Left scroll; Home and End go to the first and last picture from the
-// view too (the list has them already); Ctrl with +, -, 0, 1 zooms, Ctrl+O opens pictures, also
-// from the tree. Everything else is left to the control with the focus.
+// view too (the list has them already); Ctrl with +, -, 0, 1 zooms, Ctrl+O opens pictures and
+// Ctrl+Q closes the browser, also from the tree. Everything else is left to the control with the
+// focus. In another window none of them is the browser's: there Ctrl+Q must not end the program
+// behind the game or a dialog.
 KeyPlan PlanKey(int key, KeyFocus focus, Qt::KeyboardModifiers modifiers = {}, bool viewScrollsAcross = false);
 
 enum class TreeEnter { FocusPictureList, Expand, CollapseAll };

@@ -212,6 +212,10 @@ TEST(KeyPolicy, TheBrowsersOwnKeysByFocusAndModifiers) {
         {Qt::Key_0, ctrl, F::PictureList, false, C::ZoomFit},
         {Qt::Key_1, ctrl, F::View, false, C::ZoomActual},
         {Qt::Key_O, ctrl, F::Tree, false, C::Open},
+        {Qt::Key_Q, ctrl, F::Tree, false, C::Quit},
+        {Qt::Key_Q, ctrl, F::PictureList, false, C::Quit},
+        {Qt::Key_Q, none, F::View, false, C::None},
+        {Qt::Key_Q, ctrl | shift, F::Other, false, C::None},
         {Qt::Key_Plus, none, F::View, false, C::None},
         {Qt::Key_Minus, none, F::Tree, false, C::None},  // the tree's own collapse
         {Qt::Key_O, ctrl | shift, F::View, false, C::None},
@@ -221,6 +225,7 @@ TEST(KeyPolicy, TheBrowsersOwnKeysByFocusAndModifiers) {
         {Qt::Key_Space, none, F::Elsewhere, false, C::None},
         {Qt::Key_Plus, ctrl, F::Elsewhere, false, C::None},
         {Qt::Key_O, ctrl, F::Elsewhere, false, C::None},
+        {Qt::Key_Q, ctrl, F::Elsewhere, false, C::None},  // the game is not ended behind the player
     };
     for (const Case& c : cases) {
         const KeyPlan p = PlanKey(c.key, c.focus, c.modifiers, c.scrollsAcross);

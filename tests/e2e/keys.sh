@@ -4,7 +4,9 @@
 # the first and last from the view too (the list's own there), the list has the keyboard once
 # pictures are opened, the tree keeps its keys, Escape does nothing new; Ctrl+O opens the file
 # dialog in the shown picture's folder, where a folder's path typed and Enter opens that folder as
-# if it had been given on the command line.
+# if it had been given on the command line. Ctrl+Q in the game does nothing (the game goes on,
+# the program with it); in the browser it closes the window, and the program ends as by the
+# close button.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/own_lib.sh"
@@ -90,4 +92,27 @@ wait_for '[[ -n $(dialog) ]]' 10 || fail "a third Ctrl+O showed no file dialog"
 xdotool key Escape
 wait_for '[[ -z $(dialog) ]]' 10 || fail "Escape did not close the dialog"
 kill -0 "$viewer" || fail "the viewer died"
+
+# ---- Ctrl+Q ------------------------------------------------------------------------------
+alive() { kill -0 "$viewer" 2>/dev/null || fail "the viewer died: $(tail -5 "$log.err")"; }
+export -f alive
+source "$(dirname "$0")/game_lib.sh"
+browser=$(xdotool search --onlyvisible --pid "$viewer" | head -1)
+open_game
+# A deal after it is the game's: the game was still there once Ctrl+Q had been handled (the
+# window's events are handled in order).
+xdotool key ctrl+q
+[[ $(deal) -gt 0 ]] || fail "no pieces were dealt after Ctrl+Q"
+alive
+xdotool key Escape
+wait_for '! game_window >/dev/null' 10 || fail "Escape did not end the game"
+alive
+# Ended, though not yet waited for (a zombie).
+ended() { [[ $(awk '{print $3}' "/proc/$viewer/stat" 2>/dev/null || echo Z) == Z ]]; }
+xdotool key ctrl+q
+wait_for ended 10 || fail "Ctrl+Q in the browser did not end the program"
+rc=0
+wait "$viewer" || rc=$?
+viewer=
+((rc == 0)) || fail "the program ended by Ctrl+Q with status $rc"
 echo "keys: ok"
