@@ -149,7 +149,7 @@ void THlavni::LeaveZoomForAnotherPicture() {
     zoomAnchor_ = {};
 }
 
-void THlavni::UpdateImageScaling() { Obrazek->SetScaled(zoom_.Active() || sharpening_); }
+void THlavni::UpdateImageScaling() { Obrazek->SetScaled(zoom_.Active() || sharpening_, sharpening_); }
 
 QSize THlavni::DecodeBox() const {
     if (!zoom_.Active()) return ModeBox();

@@ -1,4 +1,5 @@
 #include "PictureView.h"
+#include "browser_core/Zoom.h"
 #include "platform_core/E2eReport.h"
 #include "platform_core/FittedFrame.h"
 #include "platform_core/Geometry.h"
@@ -43,9 +44,10 @@ void TImage::SetStretch(bool stretch) {
     update();
 }
 
-void TImage::SetScaled(bool scaled) {
-    if (scaled_ == scaled) return;
+void TImage::SetScaled(bool scaled, bool standIn) {
+    if (scaled_ == scaled && standIn_ == standIn) return;
     scaled_ = scaled;
+    standIn_ = standIn;
     update();
 }
 
@@ -78,6 +80,10 @@ void TImage::paintEvent(QPaintEvent* event) {
         const QRectF r = event->rect();
         const QImage& frame = StretchedFrame(ratio);
         p.drawImage(r, frame, QRectF(r.topLeft() * ratio, r.size() * ratio));
+    } else if (scaled_ && width() > 0 && height() > 0 && SquarePixels(ratio)) {
+        // Unsmoothed. The whole picture onto the whole control, of which the painter's clip keeps
+        // the exposed part: every paint maps the picture's pixels onto the same squares.
+        p.drawImage(QRectF(rect()), picture_);
     } else if (scaled_ && width() > 0 && height() > 0) {
         // Only the exposed part, scaled straight from the picture: no full-size copy is made.
         p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -92,6 +98,11 @@ void TImage::paintEvent(QPaintEvent* event) {
     }
     ReportFirstPicture();
     plat::E2eReport("picture painted");
+}
+
+bool TImage::SquarePixels(qreal ratio) const {
+    const QSize device = DevicePixelSize(size(), ratio);
+    return !standIn_ && ShowsSquarePixels(picture_.width(), picture_.height(), device.width(), device.height());
 }
 
 // For the start-up measurement: one line once a picture has been painted, the first time in

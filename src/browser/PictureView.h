@@ -24,8 +24,10 @@ public:
     void SetStretch(bool stretch);
     bool Stretch() const { return stretch_; }
     // Unstretched, the picture drawn scaled to the control, the exposed part straight from the
-    // picture: a zoomed picture, or a smaller decode standing in for the full one at actual size.
-    void SetScaled(bool scaled);
+    // picture: a zoomed picture, or a smaller decode standing in for the full one (`standIn`).
+    // Smoothed, but for a picture of its own pixels enlarged far enough to show them as squares
+    // (ShowsSquarePixels); a stand-in's pixels are not the picture's, so it is always smoothed.
+    void SetScaled(bool scaled, bool standIn = false);
     // The picture as a stretched paint shows it: scaled smoothly to the control's size in
     // device pixels (`ratio` of them to a logical pixel) once, then kept while neither the
     // picture nor that size changes (the view's background repaints paint the control again and
@@ -40,10 +42,13 @@ protected:
 
 private:
     static void ReportFirstPicture();
+    // Scaled, whether the picture's own pixels are drawn unsmoothed, as squares.
+    bool SquarePixels(qreal ratio) const;
 
     QImage picture_;
     bool stretch_ = false;
     bool scaled_ = false;
+    bool standIn_ = false;
     QImage frame_;
     qint64 frameSource_ = 0;  // cacheKey() of the picture frame_ was scaled from
     int framesScaled_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace browser {
 
@@ -20,6 +21,11 @@ int KeepAxis(double across, int anchor, int length, int client) {
 }
 
 }  // namespace
+
+bool ShowsSquarePixels(int pictureWidth, int pictureHeight, int shownWidth, int shownHeight) {
+    return pictureWidth > 0 && pictureHeight > 0 && shownWidth >= kSquarePixelsFrom * int64_t(pictureWidth) &&
+           shownHeight >= kSquarePixelsFrom * int64_t(pictureHeight);
+}
 
 ZoomedSize ZoomPictureSize(int pw, int ph, double zoom) { return {ZoomSide(pw, zoom), ZoomSide(ph, zoom)}; }
 

@@ -12,6 +12,14 @@ inline constexpr double kZoomMost = 16.0;  // 1600 %
 // seen whole and a small one shrunk to a tenth.
 inline constexpr double kZoomLeastAtMost = 0.1;
 
+// From twice its size on (each way, in the screen's own pixels) a zoomed picture shows each of its
+// pixels as a square of screen pixels, unsmoothed, as viewers do when they enlarge: smoothing
+// would blur every edge. Below that the squares would be one or two screen pixels wide, an uneven
+// pattern that smoothing hides better.
+inline constexpr int kSquarePixelsFrom = 2;
+// Whether a picture of `picture` pixels shown over `shown` screen pixels is enlarged that far.
+bool ShowsSquarePixels(int pictureWidth, int pictureHeight, int shownWidth, int shownHeight);
+
 struct ZoomedSize {
     int width = 0;
     int height = 0;

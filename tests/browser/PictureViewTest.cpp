@@ -71,6 +71,36 @@ TEST(PictureView, AFrameMadeAheadShowsWhatTheControlWouldScale) {
     }
 }
 
+// Zoomed to twice its size or more, a picture shows its pixels as squares: a checkerboard of
+// single pixels keeps its two colours. Less enlarged, or a smaller decode standing in for the
+// picture, it is smoothed: greys between them.
+TEST(PictureView, ScaledPaintShowsSquarePixelsFromTwiceTheSize) {
+    QImage checker(10, 10, QImage::Format_RGB32);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) checker.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    const struct {
+        int side;
+        bool standIn, squares;
+    } cases[] = {{19, false, false}, {20, false, true}, {37, false, true}, {20, true, false}};
+    for (const auto& c : cases) {
+        browser::TImage image;
+        image.SetPicture(checker);
+        image.SetScaled(true, c.standIn);
+        image.resize(c.side, c.side);
+        const QImage shown = image.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        bool onlyBlackAndWhite = true;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                onlyBlackAndWhite &= shown.pixel(x, y) == qRgb(0, 0, 0) || shown.pixel(x, y) == qRgb(255, 255, 255);
+        EXPECT_EQ(onlyBlackAndWhite, c.squares) << c.side << (c.standIn ? " stand-in" : "");
+        if (c.squares) {
+            // Each of the picture's pixels where its square lies.
+            for (int x = 0; x < 10; ++x)
+                EXPECT_EQ(shown.pixel(int((x + 0.5) * c.side / 10), c.side / 20), checker.pixel(x, 0)) << c.side << " " << x;
+        }
+    }
+}
+
 // The game asks for the picture it is about to cut; the browser hands over the one it shows
 // only for that very file, so the game never plays a picture other than the one asked for.
 TEST_F(BrowserFixture, DecodedPictureOnlyForTheFileShown) {

@@ -5,6 +5,8 @@
 # - Ctrl++ and Ctrl+- step about the view's centre, and Ctrl+0 gives back the fit pixel for pixel;
 # - a zoom past the size the picture was decoded at sharpens it, and at 100 % (Ctrl+1) every
 #   pixel on screen is the file's; Ctrl+1 from the fit too, about the view's centre;
+# - enlarged to twice its size or more, a picture shows its pixels as squares, unsmoothed (below
+#   that, smoothed as before);
 # - the picture is panned by a scroll bar, the wheel, Shift and the wheel, the focused view's
 #   arrow keys and a drag with Ctrl held, each by the distance it should;
 # - a 24-megapixel photo zoomed in by the wheel is decoded again, larger (the README's
@@ -120,6 +122,24 @@ read -r nx ny _ <<<"$(exact_box "$(viewer_windows | head -1)")"
 xdotool key ctrl+0 ctrl+1
 wait_for 'read -r px py bad <<<"$(at)" && ((bad == 0 && (px - 900) ** 2 <= 9 && (py - 700) ** 2 <= 9))' 5 ||
   fail "Ctrl+1 from the fit shows the picture's ($px, $py) at the patch, not its middle (900, 700)"
+stop_viewer
+
+# ---- square pixels from 200 % ----------------------------------------------------------------
+# A checkerboard of single black and white pixels: unsmoothed, the screen shows only those two
+# colours at any enlargement; smoothed, greys between them.
+convert -size 200x150 pattern:gray50 -type TrueColor "$work/checker.png"
+start_viewer "$work/checker.png"
+wait_for 'grep -qx "label 1/1" "$log" && [[ -n $(viewer_windows) ]]' 30 || fail "the checkerboard was not shown"
+read -r cx cy cw ch <<<"$(client_area)"
+colours() { capture $((cw / 2 - 30)) $((ch / 2 - 30)) 60 60 middle && convert "$work/middle.ppm" -format %k info:; }
+# At its own size (it fits), the file's two colours.
+wait_for '[[ $(colours) == 2 ]]' 5 || fail "the checkerboard at its size shows $(colours) colours"
+xdotool mousemove $((cx - 60)) $((cy + ch - 40)) key ctrl+plus ctrl+plus ctrl+plus  # 195 %
+wait_for 'grep -q "^zoom 1.9531 " "$log"' 10 || fail "three zoom steps did not reach 195 %: $(grep "^zoom" "$log" | tail -1)"
+wait_for '(($(colours) > 2))' 5 || fail "at 195 % the checkerboard is not smoothed ($(colours) colours)"
+xdotool key ctrl+plus  # 244 %
+wait_for 'grep -q "^zoom 2.4414 " "$log"' 10 || fail "a fourth zoom step did not reach 244 %: $(grep "^zoom" "$log" | tail -1)"
+wait_for '[[ $(colours) == 2 ]]' 5 || fail "at 244 % the checkerboard is smoothed ($(colours) colours), not shown as squares"
 stop_viewer
 
 # ---- a photo ------------------------------------------------------------------------------
