@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <vector>
 
@@ -63,7 +64,11 @@ std::optional<PuzzleChoice> AskPuzzleChoice(QWidget* parent, const PuzzleChoice&
     if (plat::E2eReporting())
         for (QMenu* m : {&menu, pieces, styles}) m->installEventFilter(&report);
 
+    // The game's cursor (the pointing hand over a lit menu image, the open hand over a piece)
+    // is the whole program's: over the menu the arrow shows instead, until it closes.
+    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     const QAction* picked = menu.exec(at);
+    QGuiApplication::restoreOverrideCursor();
     if (!picked) return std::nullopt;
     if (picked == join) return model.join.picks;
     const size_t i = size_t(picked->data().toInt());

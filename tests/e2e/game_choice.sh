@@ -37,6 +37,31 @@ wait_for '[[ $(count "^board ") -ge 1 ]]' 20 || { alive; fail "the puzzle button
 read -r columns rows style join _ <<<"$(last_board)"
 [[ "$columns $rows $style $join" == "8 8 1 0" ]] || fail "the game opened with $columns x $rows, style $style, joining $join"
 
+# The menu shows the arrow over its entries, also when it is opened from a lit menu image, under
+# whose pointing hand the menu opens.
+probe=$(dirname "$PROHLIZEC_BIN")/../tools/cursor_probe
+cursor() { "$probe" | cut -d' ' -f1,2; }
+export -f cursor
+export probe
+read -r x y <<<"$(menu_spot)"
+point "$x" "$y"
+sleep 0.3
+arrow=$(cursor)
+read -r mx my mw mh <<<"$menu_zamichej"
+point $((layout_x + mx + mw / 2)) $((layout_y + my + mh / 2))
+wait_for 'point '$((layout_x + mx + mw / 2))' $(('$((layout_y + my + mh / 2))' + RANDOM % 3 - 1)); [[ $(cursor) != "$arrow" ]]' 5 ||
+  fail "the lit \"Zamíchat\" shows no pointing hand"
+entries=$(count '^entry ')
+press 3
+wait_for '[[ $(count "^entry ") -gt '"$entries"' && -n $(entry_centre "Spojovat dílky") ]]' 10 ||
+  fail "a right-click on the lit \"Zamíchat\" showed no menu"
+read -r x y <<<"$(entry_centre "Spojovat dílky")"
+point "$x" "$y"
+wait_for '[[ $(cursor) == "$arrow" ]]' 5 || fail "the menu shows the cursor $(cursor), not the arrow $arrow"
+shown=$(region $((x - 20)) $((y - 5)) 40 10)
+xdotool key Escape  # the menu closes, the game stays
+wait_for '[[ $(region '$((x - 20))' '$((y - 5))' 40 10) != "'"$shown"'" ]]' 5 || fail "Escape did not close the menu"
+
 # ---- 30 along the longer side, then style 0 -------------------------------------------------
 choose "Počet dílků" "900 dílků (30 × 30)" "$E2E_OUT/choice-menu.png"
 read -r columns rows style join _ <<<"$(last_board)"
