@@ -44,8 +44,10 @@ cursor() { "$probe" | cut -d' ' -f1,2; }
 export -f cursor
 export probe
 read -r x y <<<"$(menu_spot)"
+# The arrow left of the board: read once two moves there agree on it.
+wait_for 'point '"$x $y"'; first=$(cursor); point '"$((x + 1)) $y"'; [[ $(cursor) == "$first" ]]' 5 ||
+  fail "the cursor left of the board does not settle"
 point "$x" "$y"
-sleep 0.3
 arrow=$(cursor)
 read -r mx my mw mh <<<"$menu_zamichej"
 point $((layout_x + mx + mw / 2)) $((layout_y + my + mh / 2))
