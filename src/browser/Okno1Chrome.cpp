@@ -91,11 +91,15 @@ void THlavni::ResetButtonImages() {
 
 void THlavni::ImMouseMove(browser::TImageButton* sender) {
     DrawButtons(buttons_.Hover(sender->Id(), isMaximized()));
-    // The pointer on the puzzle button: the game's pictures are decoded meanwhile, and the album
-    // picture it would play is scaled to the board, so that its click opens the game without
-    // doing either (let go of once the pointer moves elsewhere).
-    if (sender->Id() == browser::TitleButton::puzzle)
-        gameAhead_.Start(programFolder_, own_->InList() ? plat::Bitmap() : PictureAt(state_.SelectedPath()).held);
+    // The pointer on the puzzle button: the game's pictures are decoded meanwhile, the album
+    // picture it would play is scaled to the board and room is made for the board the player's
+    // choice cuts from it, so that its click opens the game without doing any of that (let go of
+    // once the pointer moves elsewhere); the hourglass the click selects first is loaded too.
+    if (sender->Id() == browser::TitleButton::puzzle) {
+        gameAhead_.Start(programFolder_, own_->InList() ? plat::Bitmap() : PictureAt(state_.SelectedPath()).held,
+                         chosenPuzzle_);
+        plat::CursorService::Get().Prepare(plat::crHourGlass);
+    }
 }
 
 void THlavni::ImMouseDown(browser::TImageButton* sender) { DrawButtons(buttons_.Press(sender->Id())); }

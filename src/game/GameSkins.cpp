@@ -29,19 +29,30 @@ GameSkins GameSkins::LoadInTime(const QString& programFolder, std::chrono::milli
     return std::move(*skins);
 }
 
+namespace {
+
+// Room for the game's board of `picture` cut into columns x rows, and the picture at its size
+// on that board. Short of memory it leaves the rest to the build, which says so.
+std::unique_ptr<puzzle::BoardStorage> ReadyStorage(std::unique_ptr<puzzle::BoardStorage> storage,
+                                                   const plat::Bitmap& picture, int columns, int rows) {
+    try {
+        if (!storage) storage = std::make_unique<puzzle::BoardStorage>();
+        if (picture.IsEmpty()) return storage;  // own pictures: the game picks its own
+        storage->Reserve(TFormPuzzle::BoardWidth, TFormPuzzle::BoardHeight, picture.Width(), picture.Height(),
+                         columns, rows);
+        storage->PreparePicture(picture, TFormPuzzle::BoardWidth, TFormPuzzle::BoardHeight);
+    } catch (const std::bad_alloc&) {
+    }
+    return storage;
+}
+
+}  // namespace
+
 std::future<std::unique_ptr<puzzle::BoardStorage>> PrepareStorage(std::unique_ptr<puzzle::BoardStorage> storage,
                                                                    const plat::Bitmap& picture, int columns,
                                                                    int rows) {
     return std::async(std::launch::async, [storage = std::move(storage), picture, columns, rows]() mutable {
-        try {
-            if (!storage) storage = std::make_unique<puzzle::BoardStorage>();
-            storage->Reserve(TFormPuzzle::BoardWidth, TFormPuzzle::BoardHeight, picture.Width(), picture.Height(),
-                             columns, rows);
-            storage->PreparePicture(picture, TFormPuzzle::BoardWidth, TFormPuzzle::BoardHeight);
-        } catch (const std::bad_alloc&) {
-            // The build finds memory short itself and says so.
-        }
-        return std::move(storage);
+        return ReadyStorage(std::move(storage), picture, columns, rows);
     });
 }
 
@@ -49,20 +60,17 @@ GameAhead::~GameAhead() {
     if (making_.valid()) making_.wait();
 }
 
-void GameAhead::Start(const QString& programFolder, const plat::Bitmap& picture) {
+void GameAhead::Start(const QString& programFolder, const plat::Bitmap& picture, const PuzzleChoice& choice) {
     const qint64 key = picture.Image().cacheKey();
-    if (making_.valid() && folder_ == programFolder && picture_ == key) return;
+    const Grid grid = picture.IsEmpty() ? Grid{} : ChosenGrid(choice, picture.Width(), picture.Height());
+    if (making_.valid() && folder_ == programFolder && picture_ == key && grid_ == grid) return;
     if (making_.valid()) making_.wait();
     folder_ = programFolder;
     picture_ = key;
-    making_ = std::async(std::launch::async, [programFolder, picture] {
+    grid_ = grid;
+    making_ = std::async(std::launch::async, [programFolder, picture, grid] {
         GameReady ready;
-        try {
-            ready.storage = std::make_unique<puzzle::BoardStorage>();
-            if (!picture.IsEmpty()) ready.storage->PreparePicture(picture, TFormPuzzle::BoardWidth, TFormPuzzle::BoardHeight);
-        } catch (const std::bad_alloc&) {
-            // The build scales the picture itself.
-        }
+        ready.storage = ReadyStorage(nullptr, picture, grid.columns, grid.rows);
         try {
             ready.skins = GameSkins::Load(programFolder);
         } catch (const plat::Error&) {

@@ -1,8 +1,8 @@
 #pragma once
 // The game window's pictures from the program folder: its 800x600 backdrop and the menu's lit
-// images. Decoding them, and scaling the picture to play to the board, are most of the work of
-// opening the game, so the browser has both done on another core while the pointer rests on
-// its puzzle button (GameAhead); the click then finds them ready.
+// images. Decoding them, scaling the picture to play to the board and making room for its board
+// are most of the work of opening the game, so the browser has them done on another core while
+// the pointer rests on its puzzle button (GameAhead); the click then finds them ready.
 #include <QString>
 #include <array>
 #include <chrono>
@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "game_core/PuzzleChoice.h"
 #include "platform_core/Bitmap.h"
 #include "puzzle/BoardStorage.h"
 #include "shared/GameLayout.h"
@@ -50,9 +51,10 @@ public:
     GameAhead(const GameAhead&) = delete;
     GameAhead& operator=(const GameAhead&) = delete;
     ~GameAhead();
-    // Decodes the skins of `programFolder` on another core, and scales `picture` (when not
-    // empty) to the board into a storage of its own, unless that is under way or done.
-    void Start(const QString& programFolder, const plat::Bitmap& picture = {});
+    // Decodes the skins of `programFolder` on another core and, when `picture` is not empty,
+    // makes a storage ready for its board cut as `choice` cuts it, the picture scaled to the
+    // board; unless that is under way or done.
+    void Start(const QString& programFolder, const plat::Bitmap& picture = {}, const PuzzleChoice& choice = {});
     // What was made ahead (waiting for work under way), and none kept any more. Nothing when
     // none was started.
     GameReady Take();
@@ -62,6 +64,7 @@ public:
 private:
     QString folder_;
     qint64 picture_ = 0;  // cacheKey() of the picture scaled
+    Grid grid_;
     std::future<GameReady> making_;
 };
 

@@ -50,6 +50,9 @@ public:
     virtual int CurrentCursor() const = 0;
     // Registers the cursor resource `name` under `number`; a later registration replaces it.
     virtual void RegisterCursor(int number, const std::string& name) = 0;
+    // Makes selecting cursor `number` later cost nothing where the desktop loads a shape when
+    // it is first selected; the pointer keeps its shape.
+    virtual void Prepare(int number) { (void)number; }
 
     static CursorService& Get();
     static CursorService* Install(CursorService* service);

@@ -7,8 +7,10 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "platform_desktop/Translations.h"
 #include "platform_core/PictureFormats.h"
@@ -55,6 +57,17 @@ public:
         else
             QGuiApplication::setOverrideCursor(cursor);
     }
+    // On X11 a shape's first selection reads it from the cursor theme, a millisecond; given to a
+    // window that is never shown, it is read now and kept for the window system's cursors.
+    void Prepare(int number) override {
+        if (!HaveGuiApplication() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+        if (!unshown_) {
+            unshown_ = std::make_unique<QWindow>();
+            unshown_->create();
+        }
+        unshown_->setCursor(CursorFor(number));
+    }
+
 private:
     QCursor CursorFor(int number) const {
         switch (number) {
@@ -80,6 +93,8 @@ private:
         }
         return QCursor(pixmap, hotX, hotY);
     }
+
+    std::unique_ptr<QWindow> unshown_;
 };
 
 // ---- pointer confinement ---------------------------------------------------------------

@@ -53,6 +53,8 @@ public:
     void Reset();
     // Room for `pixels` more made present now, so that handing them out faults no page in.
     void Reserve(size_t pixels);
+    // How many blocks of memory it has taken: one more means fresh pages faulted in.
+    size_t Blocks() const { return chunks_.size(); }
 
 private:
     // 16-byte aligned room for `pixels` 32-bit words.

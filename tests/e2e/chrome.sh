@@ -56,11 +56,17 @@ xdotool mousemove $((x0 + 189)) $((y0 + 17))
 wait_for "xdotool mousemove $((x0 + 189)) $((y0 + 16 + RANDOM % 3)); [[ \$(region $puzzle) != '$puzzle_normal' ]]" 5 ||
   fail "the puzzle button did not light under the pointer"
 import -window root png:- | convert - -crop "${width}x33+$x0+$y0" +repage "$E2E_OUT/buttons.png"
+# The game is made ready while the pointer rests there, the hourglass its click selects first
+# among it; the pointer keeps the shape it has over any other button.
+probe=$(dirname "$PROHLIZEC_BIN")/../tools/cursor_probe
+on_puzzle=$("$probe" | cut -d' ' -f1,2)
 
 # Into the next button: it lights, the first goes back to normal.
 xdotool mousemove $((x0 + 145)) $((y0 + 17))
 wait_for "[[ \$(region $actual) != '$actual_normal' && \$(region $puzzle) == '$puzzle_normal' ]]" 5 ||
   fail "moving from the puzzle button to the actual-size button did not move the light"
+[[ $on_puzzle == "$("$probe" | cut -d' ' -f1,2)" ]] ||
+  fail "the pointer resting on the puzzle button showed another cursor ($on_puzzle) than on the actual-size button"
 # Onto the bare panel: all normal again.
 xdotool mousemove $((x0 + 260)) $((y0 + 16))
 wait_for "[[ \$(region $actual) == '$actual_normal' ]]" 5 || fail "the actual-size button stayed lit over the bare panel"

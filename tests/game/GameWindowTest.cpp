@@ -598,6 +598,39 @@ TEST_F(GameWindow, SkinsDecodedAheadOpenTheSameGame) {
     EXPECT_EQ(FormPuzzle, nullptr);
 }
 
+// While the pointer rests on the puzzle button the board the player's choice cuts is given its
+// room: the game then builds it in memory taken before, whatever the choice; a choice changed
+// since is made room for when the game opens.
+TEST_F(GameWindow, TheBoardMadeReadyAheadIsBuiltInTheRoomMadeForIt) {
+    const plat::Bitmap picture = plat::LoadPictureFile(folder.File("Blondyny/Blondyna01.jpm"));
+    host.pictureAt = [&](const QString&) { return game::PictureSource{picture, {}}; };
+    struct Case {
+        game::PuzzleChoice ahead, played;
+        bool ready;
+    };
+    const Case cases[] = {
+        {{8, 1, false}, {8, 1, false}, true},
+        {{30, 0, true}, {30, 0, true}, true},
+        {{8, 1, false}, {30, 1, false}, false},  // 900 pieces want more than 48 were given
+    };
+    for (const Case& c : cases) {
+        game::GameAhead ahead;
+        ahead.Start(host.ProgramFolder(), picture, c.ahead);
+        game::GameReady ready = ahead.Take();
+        ASSERT_TRUE(ready.storage);
+        const size_t blocks = ready.storage->Arena().Blocks();
+        host.ChoosePuzzle(c.played);
+        auto form = std::make_unique<TFormPuzzle>(host, nullptr, false, std::move(ready));
+        ASSERT_NE(form->Board(), nullptr);
+        const game::Grid grid = game::ChosenGrid(c.played, picture.Width(), picture.Height());
+        EXPECT_EQ(form->Board()->Columns() * form->Board()->Rows(), grid.columns * grid.rows);
+        if (c.ready)
+            EXPECT_EQ(form->Storage().Arena().Blocks(), blocks) << c.played.gridSize;
+        else
+            EXPECT_GT(form->Storage().Arena().Blocks(), blocks) << c.played.gridSize;
+    }
+}
+
 TEST_F(GameWindow, StartWithABrokenSkinThrowsAndRestoresTheCursor) {
     QFile::remove(folder.File("data/np800.jpm"));
     EXPECT_THROW(game::PuzzleStart(host), plat::Error);
