@@ -18,7 +18,6 @@ them (PROHLIZEC_E2E=1); the timed runs do without. Writes choice.json for bench/
 Usage: measure_choice.py BIN_DIR TOOLS_DIR OUT_DIR   (SCREEN_ROUNDS, default 5)
 """
 import os
-import shutil
 import subprocess
 import sys
 import time
@@ -169,9 +168,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    finally:
-        for pid in list(screen.started):
-            end(pid)
-        shutil.rmtree(screen.WORK, ignore_errors=True)
+    screen.run(main)

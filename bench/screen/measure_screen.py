@@ -695,10 +695,15 @@ def write(file_name="screen.json"):
         json.dump({"benchmarks": benchmarks}, f, indent=1)
 
 
-if __name__ == "__main__":
+def run(measure):
+    """Runs `measure`, then ends every program it left running and removes the work folder."""
     try:
-        main()
+        measure()
     finally:
         for pid in list(started):
             end(pid)
         shutil.rmtree(WORK, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    run(main)

@@ -162,9 +162,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    finally:
-        for pid in list(screen.started):
-            end(pid)
-        shutil.rmtree(screen.WORK, ignore_errors=True)
+    screen.run(main)
