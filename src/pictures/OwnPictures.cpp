@@ -210,6 +210,10 @@ void OwnPictures::Show(int index) {
     emit Waiting(true);
 }
 
+bool OwnPictures::InHand(int index) const {
+    return loader_ && index >= 0 && index < int(listedPaths_.size()) && loader_->InHand(listedPaths_[size_t(index)]);
+}
+
 QSize OwnPictures::OtherBox() const { return view_.otherBox ? view_.otherBox() : view_.box(); }
 
 void OwnPictures::Relayout() {

@@ -93,6 +93,8 @@ public:
     BoardPicture ForBoard(int index, QSize board) const;
 
     Phase CurrentPhase() const { return phase_; }
+    // Whether picture `index` of the node entered is decoded and kept, at whatever size.
+    bool InHand(int index) const;
 
 signals:
     void Arrived(pictures::OwnArrival arrival, const pictures::DecodedPicture& picture);

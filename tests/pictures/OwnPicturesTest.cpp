@@ -279,7 +279,8 @@ TEST_F(OwnPicturesTest, APictureNotReadyShowsWhatIsInHandOrSaysToWait) {
     decoder.LetGo(files[0]);
     ASSERT_TRUE(ArrivalsReach(1));
     EXPECT_EQ(waiting, std::vector<bool>({true, false}));
-    ASSERT_TRUE(WaitFor([&] { return decoder.Decodes(files[1]) == 1; }));  // ahead, for 160x120
+    ASSERT_TRUE(WaitFor([&] { return own->InHand(1); }));  // ahead, for 160x120
+    EXPECT_EQ(decoder.Decodes(files[1]), 1);
 
     box = QSize(320, 240);  // a bigger window
     decoder.Hold(files[1]);  // its decode for the bigger box does not come yet
