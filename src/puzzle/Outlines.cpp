@@ -183,6 +183,18 @@ void LobeEdge(const EdgePoints& out, const EdgeFrame& f, const EdgeUnits& u, boo
     if (!straight) SampleCurves<3>(lobes, out, {1, 11, 21});
 }
 
+// The curves are summed with SSE instructions, which run up to three times slower while AVX code
+// run earlier in the process (a library's: the picture's decoding and scaling come before a
+// board's build) has left the upper halves of the vector registers in use: 138 against 47 us for
+// the outlines of 30x30 pieces, in about half the processes. vzeroupper clears them; the SSE
+// registers keep their values.
+void ClearUpperVectorHalves() {
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__AVX__)
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx) __asm__ volatile("vzeroupper");
+#endif
+}
+
 // The shared skeleton of the curved styles. An outline has four edges of e + 1 points
 // (consecutive edges share their corner): corners at 1, 1+e, 1+2e, 1+3e and 1+4e == n-1.
 // `edge(out, frame, straight)` makes one edge's draws and, unless it lies on the border
@@ -191,6 +203,7 @@ void LobeEdge(const EdgePoints& out, const EdgeFrame& f, const EdgeUnits& u, boo
 // written backward into the neighbours as their right and top edges.
 template <class EdgeFn>
 void GenerateCurved(Point* buffer, int width, int height, int columns, int rows, int e, EdgeFn edge) {
+    ClearUpperVectorHalves();
     const int cw = width / columns, ch = height / rows;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
