@@ -31,7 +31,9 @@ export DISPLAY=:$(head -1 "$runtime/.display") XDG_RUNTIME_DIR=$runtime QT_QPA_P
 unset WAYLAND_DISPLAY
 openbox >/dev/null 2>&1 &
 wm=$!
-sleep 0.5
+# The window manager is ready once it names its check window on the root.
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { echo "FAIL: openbox did not start" >&2; exit 1; }
 source "$(dirname "$0")/lib.sh"
 # Job control gives the test a process group of its own, named by its process id.
 set -m
