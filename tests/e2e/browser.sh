@@ -18,8 +18,11 @@ export -f labels
 await_viewer "label 1/9"
 # The browser plays no sound: the sound server's client library is not loaded for it.
 ! grep -q '/libpulse' "/proc/$viewer/maps" || fail "libpulse was loaded before any sound"
-sleep 0.5  # the texture around the picture is painted
+# The picture and the texture around it are painted: the view reported its paint, and the window
+# holds still.
+wait_for 'grep -qx "picture painted" "$log"' 10 || fail "the view painted no picture"
 read -r X Y WIDTH HEIGHT <<<"$(window_box "$win")"
+still_digest "${WIDTH}x${HEIGHT}+$X+$Y" >/dev/null || fail "the window never held still"
 import -window root png:- | convert - -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$E2E_OUT/browser.png"
 
 # Runs an xdotool command and prints the label line it caused, or "none" when no label was set
@@ -44,19 +47,10 @@ done
 got=$(click_button $back)
 [[ $got == "label 8/9" ]] || fail "back from 9/9: got \"$got\""
 
-# Waits until the viewer has handled and painted all input so far: the pointer goes onto the help
-# button, which lights, and back onto the bare title panel, where the button goes dark again.
-help_button="35x32+$((X + WIDTH - FRAME - 167))+$((Y + FRAME + 1))"
-bare_panel="$((X + FRAME + 260)) $((Y + FRAME + 16))"
-region() { import -window root -crop "$1" -depth 8 rgb:- | md5sum; }
-xdotool mousemove $bare_panel
-wait_for 'a=$(region $help_button); sleep 0.2; [[ $a == $(region $help_button) ]]' 5
-help_dark=$(region "$help_button")
+# Waits until the viewer has handled and painted all input so far.
 settle() {
-  xdotool mousemove $((X + WIDTH - FRAME - 150)) $((Y + FRAME + 17))
-  wait_for '[[ $(region $help_button) != "$help_dark" ]]' 5 || fail "the help button did not light"
-  xdotool mousemove $bare_panel
-  wait_for '[[ $(region $help_button) == "$help_dark" ]]' 5 || fail "the help button stayed lit"
+  local why
+  why=$(caught_up "$win") || fail "$why"
 }
 
 # The picture list.

@@ -20,6 +20,32 @@ export -f wait_for
 # The width of the viewer's sizing frame around its client area.
 export FRAME=4
 
+# A fingerprint of the screen rectangle WxH+X+Y.
+screen_digest() { import -window root -crop "$1" -depth 8 rgb:- | md5sum; }
+# Prints the fingerprint of the screen rectangle WxH+X+Y once it reads the same twice in a row,
+# 0.3 s apart: what was being drawn there is done. Fails when it does not within $2 seconds
+# (default 10).
+still_digest() {
+  local rect=$1 first
+  wait_for 'first=$(screen_digest "$rect"); sleep 0.3; [[ $first == $(screen_digest "$rect") ]]' "${2:-10}" || return 1
+  echo "$first"
+}
+# The pointer's place on the screen: "X Y".
+pointer_at() { xdotool getmouselocation | sed 's/^x:\([0-9]*\) y:\([0-9]*\) .*/\1 \2/'; }
+# Moves the pointer to ($2, $3), off the screen rectangle WxH+X+Y $1 (something that lights
+# under the pointer), and prints the rectangle's fingerprint once it shows it unlit: changed,
+# when the pointer was in it, and holding still. Fails when it does not hold still.
+unlit_digest() {
+  local rect=$1 w h x y px py lit=''
+  IFS='x+' read -r w h x y <<<"$rect"
+  read -r px py <<<"$(pointer_at)"
+  ((px >= x && px < x + w && py >= y && py < y + h)) && lit=$(screen_digest "$rect")
+  xdotool mousemove "$2" "$3"
+  [[ -z $lit ]] || wait_for '[[ $(screen_digest "$rect") != "$lit" ]]' 3 || true
+  still_digest "$rect" 5
+}
+export -f screen_digest still_digest pointer_at unlit_digest
+
 # Prints "X Y WIDTH HEIGHT" of a window.
 window_box() { (eval "$(xdotool getwindowgeometry --shell "$1")"; echo "$X $Y $WIDTH $HEIGHT"); }
 export -f window_box
@@ -28,7 +54,27 @@ exact_box() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
     /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}'
 }
-export -f exact_box
+# Waits until window $1 stays where it is, its box the same twice in a row 0.3 s apart (the
+# window manager may still be placing it), up to $2 seconds (default 10).
+wait_placed() {
+  local placed=$1 first
+  wait_for 'first=$(exact_box "$placed"); sleep 0.3; [[ $first == $(exact_box "$placed") ]]' "${2:-10}"
+}
+# Waits until the viewer's browser window $1 has handled and painted all input so far: the
+# pointer goes onto its help button, which lights, and onto the bare title panel, where the
+# button goes dark again. When it does not, says what the button did and fails.
+caught_up() {
+  local x y w help dark
+  read -r x y w _ <<<"$(window_box "$1")"
+  help="35x32+$((x + w - FRAME - 167))+$((y + FRAME + 1))"
+  dark=$(unlit_digest "$help" $((x + FRAME + 260)) $((y + FRAME + 16))) ||
+    { echo "the help button did not hold still"; return 1; }
+  xdotool mousemove $((x + w - FRAME - 150)) $((y + FRAME + 17))
+  wait_for '[[ $(screen_digest "$help") != "$dark" ]]' 5 || { echo "the help button did not light"; return 1; }
+  xdotool mousemove $((x + FRAME + 260)) $((y + FRAME + 16))
+  wait_for '[[ $(screen_digest "$help") == "$dark" ]]' 5 || { echo "the help button stayed lit"; return 1; }
+}
+export -f exact_box wait_placed caught_up
 
 # The view's client area on screen, inside its one-pixel border: "X Y WIDTH HEIGHT". The left
 # panel is 185 wide with a 3-pixel splitter; the title panel is 33 high, the status panel 32.
