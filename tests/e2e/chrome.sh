@@ -50,8 +50,8 @@ x0=$((x0 + FRAME)) y0=$((y0 + FRAME)) width=$((width - 2 * FRAME))
 puzzle="35x32+$((x0 + 172))+$((y0 + 1))"
 actual="35x32+$((x0 + 128))+$((y0 + 1))"
 xdotool mousemove $((x0 + 260)) $((y0 + 16))  # the bare panel: every button normal
-sleep 0.3
-puzzle_normal=$(region "$puzzle") actual_normal=$(region "$actual")
+puzzle_normal=$(still_digest "$puzzle") || fail "the puzzle button never held still"
+actual_normal=$(still_digest "$actual") || fail "the actual-size button never held still"
 xdotool mousemove $((x0 + 189)) $((y0 + 17))
 wait_for "xdotool mousemove $((x0 + 189)) $((y0 + 16 + RANDOM % 3)); [[ \$(region $puzzle) != '$puzzle_normal' ]]" 5 ||
   fail "the puzzle button did not light under the pointer"
@@ -80,7 +80,8 @@ press_and_move() {  # x y dx: press there, move away by (6 dx, -72) in steps, re
   xdotool mousemove "$1" "$2" sleep 0.2 mousedown 1
   for step in 1 2 3 4 5 6; do xdotool mousemove $(($1 + $3 * step)) $(($2 - 12 * step)) sleep 0.05; done
   xdotool mouseup 1
-  sleep 0.5
+  # Whatever the press and the moves did is done (a window that moved fails the check below).
+  caught_up "$win" >/dev/null || true
 }
 for label in "position label:$((wx + FRAME + 8 + 6)):$((status_y + 8 + 5)):20" \
              "web link:$((wx + ww - FRAME - 8 - 30)):$((status_y + 32 - 8 - 6)):-20"; do

@@ -39,9 +39,10 @@ IFS=', ' read -r left right top bottom <<<"$(xprop -id "$box" _NET_FRAME_EXTENTS
 read -r X Y WIDTH HEIGHT <<<"$(xwininfo -id "$box" |
   awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} /Width:/ {w = $NF} /Height:/ {h = $NF}
        END {print x, y, w, h}')"
-sleep 0.3  # the frame is drawn after it is set
-import -window root png:- |
-  convert - -crop "$((WIDTH + left + right))x$((HEIGHT + top + bottom))+$((X - left))+$((Y - top))" +repage "$E2E_OUT/czech_box.png"
+# The frame is drawn after it is set.
+framed="$((WIDTH + left + right))x$((HEIGHT + top + bottom))+$((X - left))+$((Y - top))"
+still_digest "$framed" >/dev/null || fail "the framed box never held still"
+import -window root png:- | convert - -crop "$framed" +repage "$E2E_OUT/czech_box.png"
 
 xdotool key Escape  # answers No
 wait_for '[[ -z $(boxes) ]]' 10 || fail "the box did not close"

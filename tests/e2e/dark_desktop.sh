@@ -40,7 +40,9 @@ start
 await_viewer "label 1/9"
 read -r x y w h <<<"$(exact_box "$win")"
 xdotool mousemove $((x + w / 2)) $((y + h / 2))  # off the tree and the list
-sleep 0.5
+# Painted: the view reported its picture, and the window holds still.
+wait_for 'grep -qx "picture painted" "$log"' 10 || fail "the view painted no picture"
+still_digest "${w}x${h}+$x+$y" >/dev/null || fail "the window never held still"
 import -window root "$E2E_OUT/dark_desktop.png"
 # The tree's rows are 18 high from its top: the root "Demoverze", its selected album "Blondyny",
 # "Brunety", then the root "Plná verze". Their texts begin right of the icons, 35 further right
@@ -70,8 +72,6 @@ start "$work/missing.jpg"
 box=
 wait_for 'box=$(xdotool search --onlyvisible --name "^Chyba$" 2>/dev/null | head -1); [[ -n $box ]]' 20 ||
   fail "no box for a missing file"
-sleep 0.5
-read -r bx by _ <<<"$(exact_box "$box")"
-[[ $(pixel_at $((bx + 3)) $((by + 3))) == 42,46,50 ]] ||
+wait_for 'read -r bx by _ <<<"$(exact_box "$box")"; [[ $(pixel_at $((bx + 3)) $((by + 3))) == 42,46,50 ]]' 5 ||
   fail "the message box is $(pixel_at $((bx + 3)) $((by + 3))), not the desktop's dark window colour"
 echo "dark_desktop: ok"

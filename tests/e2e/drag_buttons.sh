@@ -27,14 +27,16 @@ for button in 3 2 1; do
   export expected="$((bx - 60)) $((by + 30))"
   wait_for '[[ $(place) == "$expected" ]]' 5 ||
     fail "dragged by button $button by (-60, 30) the window went from ($before) to ($(place)), expected ($expected)"
-  xdotool mousemove $((gx + 40)) $((gy + 40)) sleep 0.3 mousemove $((gx + 80)) $((gy + 60)) sleep 0.5
+  xdotool mousemove $((gx + 40)) $((gy + 40)) sleep 0.3 mousemove $((gx + 80)) $((gy + 60))
+  caught_up "$win" >/dev/null || true  # the moves are handled (a window that followed them fails below)
   [[ $(place) == "$expected" ]] || fail "after the release of button $button the window followed the pointer to ($(place))"
 done
 
 grab
 before=$(place)
 xdotool mousemove "$gx" "$gy" sleep 0.2 click 1 sleep 0.3
-xdotool mousemove $((gx + 40)) $((gy + 40)) sleep 0.3 mousemove $((gx + 80)) $((gy + 60)) sleep 0.5
+xdotool mousemove $((gx + 40)) $((gy + 40)) sleep 0.3 mousemove $((gx + 80)) $((gy + 60))
+caught_up "$win" >/dev/null || true
 [[ $(place) == "$before" ]] || fail "after a quick click on the panel the window followed the pointer from ($before) to ($(place))"
 kill -0 "$viewer" || fail "the viewer died"
 echo "drag_buttons: ok"

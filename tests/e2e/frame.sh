@@ -12,7 +12,7 @@ start_viewer
 trap stop_viewer EXIT
 export log
 await_viewer "label 1/9"
-sleep 0.5
+wait_placed "$win" || fail "the window did not stay where the window manager put it"
 read -r X Y W H <<<"$(window_box "$win")"
 
 # Drawn raised: the outermost lines along the top and left are lighter than those along the
@@ -28,8 +28,8 @@ import -window root png:- | convert - -crop "80x80+$((X + W - 40))+$((Y + H - 40
 # name if it has one, is left out).
 cursor() { "$probe" | cut -d' ' -f1,2; }
 # The arrow, the same over the bare title panel and over the picture.
-xdotool mousemove $((X + FRAME + 260)) $((Y + FRAME + 16)) sleep 0.5
-arrow=$(cursor)
+xdotool mousemove $((X + FRAME + 260)) $((Y + FRAME + 16))
+wait_for 'arrow=$(cursor); sleep 0.3; [[ $arrow == $(cursor) ]]' 5 || fail "the cursor over the title panel does not settle"
 xdotool mousemove $((X + W / 2)) $((Y + H / 2))
 wait_for '[[ $(cursor) == "$arrow" ]]' 5 || fail "the title panel and the picture show different cursors"
 # The cursor at a screen point, reached from the middle of the picture once the arrow shows there.

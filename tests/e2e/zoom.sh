@@ -47,9 +47,11 @@ colour=90,160,210
 convert -size 3000x2000 xc:"rgb($colour)" -fill black -draw 'rectangle 1800,1100 1815,1115' "$work/marked.png"
 start_viewer "$work/marked.png"
 wait_for 'grep -qx "label 1/1" "$log" && [[ -n $(viewer_windows) ]]' 30 || fail "the picture was not shown"
-read -r cx cy cw ch <<<"$(client_area)"
 wait_for 'marker >/dev/null 2>&1' 10 || fail "no dark square in the fitted picture"
-sleep 0.3  # the window manager's placement settles
+# The window manager's placement settles, and the view with it.
+wait_placed "$(viewer_windows | head -1)" || fail "the window did not stay where the window manager put it"
+read -r cx cy cw ch <<<"$(client_area)"
+still_digest "${cw}x${ch}+$cx+$cy" >/dev/null || fail "the fitted picture never held still"
 capture && cp "$work/view.ppm" "$work/fitted.ppm"
 read -r mx my <<<"$(probe centroid "$work/fitted.ppm")"
 ax=$(printf '%.0f' "$mx") ay=$(printf '%.0f' "$my")
@@ -154,7 +156,9 @@ xdotool keyup ctrl mousemove $((cx - 60)) $((cy + ch - 40))  # the pointer off t
 # Fitted to the view (954 of its 6000 pixels across) it was decoded at a quarter, 1500x1000;
 # seven notches in it is 4548 across: decoded again at the smallest eighth that covers that.
 wait_for 'grep -qx "sharper 5250x3500" "$log"' 10 || fail "the zoomed photo was not decoded again at 7/8: $(grep sharper "$log")"
-sleep 0.5  # the last paint, for the screenshot
+# The last paint, for the screenshot: the sharper picture painted, and the view holding still.
+wait_for 'sed -n "/^sharper 5250x3500$/,\$p" "$log" | grep -qx "picture painted"' 10 || fail "the sharper photo was not painted"
+still_digest "${cw}x${ch}+$cx+$cy" >/dev/null || fail "the zoomed photo never held still"
 import -window "$(viewer_windows | head -1)" "$E2E_OUT/zoomed_photo.png"
 kill -0 "$viewer" || fail "the viewer died"
 echo "zoom: ok"
