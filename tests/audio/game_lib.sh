@@ -11,6 +11,7 @@ region() { import -window root -crop "$1" -depth 8 rgb:- | md5sum; }
 # The game layout is centred on the 1280x800 screen; menu images are placed relative to it.
 source "${PROHLIZEC_LAYOUT:?the build writes it: tools/layout.sh}"  # the layout's numbers
 LAYOUT_X=$(((1280 - layout_width) / 2)) LAYOUT_Y=$(((800 - layout_height) / 2))
+BOARD_RECT="${board_width}x${board_height}+$((LAYOUT_X + board_x))+$((LAYOUT_Y + board_y))"
 
 # Starts the viewer and opens the game on the browser's first picture, or on picture $1 of the
 # nine (clicked in the list first).
@@ -27,7 +28,9 @@ open_game() {
   xdotool mousemove --window "$win" $button_puzzle click 1  # the puzzle button
   audio_wait_for '[[ $(xdotool search --onlyvisible --pid '"$viewer"' 2>/dev/null | wc -l) -ge 2 ]]' 20 ||
     { alive; audio_fail "the puzzle button opened no game window"; }
-  sleep 0.5  # the assembled board is painted
+  # The assembled board is painted: reported (the first time in the process), and holding still.
+  audio_wait_for 'grep -qx board-visible "$GAME_LOG"' 10 || { alive; audio_fail "the game window painted no board"; }
+  still_digest "$BOARD_RECT" >/dev/null || audio_fail "the assembled board never held still"
 }
 
 # Moves the pointer into a menu image (layout position and size) until it lights, then clicks it.
@@ -35,10 +38,9 @@ click_menu() {
   local name=$1 x=$2 y=$3 w=$4 h=$5
   local rect="${w}x${h}+$((LAYOUT_X + x))+$((LAYOUT_Y + y))"
   local cx=$((LAYOUT_X + x + w / 2)) cy=$((LAYOUT_Y + y + h / 2))
-  xdotool mousemove $((LAYOUT_X + 100)) $((LAYOUT_Y + 580))  # on the backdrop, off every menu image
-  sleep 0.3
   local unlit
-  unlit=$(region "$rect")
+  # Seen unlit with the pointer on the backdrop, off every menu image.
+  unlit=$(unlit_digest "$rect" $((LAYOUT_X + 100)) $((LAYOUT_Y + 580))) || audio_fail "\"$name\" never held still"
   xdotool mousemove "$cx" "$cy"
   audio_wait_for "xdotool mousemove $cx $((cy + (RANDOM % 3) - 1)); [[ \$(region $rect) != '$unlit' ]]" 5 ||
     audio_fail "\"$name\" did not light with the pointer inside it"

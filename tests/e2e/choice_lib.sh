@@ -21,8 +21,9 @@ count() { grep -c -- "$1" "$log" || true; }
 click_menu() {
   local name=$1 mx=$((layout_x + $2)) my=$((layout_y + $3)) mw=$4 mh=$5 unlit i
   point $((layout_x + 100)) $((layout_y + 580))  # on the backdrop, off every menu image
-  sleep 0.3
-  unlit=$(region $((mx + 4)) "$my" $((mw / 2 - 16)) "$mh")
+  # Unlit once the pointer is off it: it reads the same twice in a row.
+  wait_for 'unlit=$(region $((mx + 4)) "$my" $((mw / 2 - 16)) "$mh"); sleep 0.3
+    [[ $unlit == $(region $((mx + 4)) "$my" $((mw / 2 - 16)) "$mh") ]]' 5 || fail "\"$name\" never held still"
   for ((i = 0; i < 50; i++)); do
     point $((mx + mw / 2)) $((my + mh / 2 + i % 3 - 1))
     [[ $(region $((mx + 4)) "$my" $((mw / 2 - 16)) "$mh") != "$unlit" ]] && break
@@ -32,12 +33,18 @@ click_menu() {
   press 1
 }
 
-# The centre of the last shown menu entry whose text is $1.
-entry_centre() {
+# The last shown menu entry whose text is $1: "X Y W H".
+entry_box() {
   grep '^entry ' "$log" | awk -v want="$1" '{
       text = $0; sub(/^entry [-0-9]+ [-0-9]+ [0-9]+ [0-9]+ /, "", text)
-      if (text == want) { x = $2 + int($4 / 2); y = $3 + int($5 / 2); found = 1 }
-    } END { if (found) print x, y }'
+      if (text == want) { box = $2 " " $3 " " $4 " " $5 }
+    } END { if (box != "") print box }'
+}
+# The centre of that entry.
+entry_centre() {
+  local x y w h
+  read -r x y w h <<<"$(entry_box "$1")"
+  [[ -z $x ]] || echo $((x + w / 2)) $((y + h / 2))
 }
 
 # A point left of the board on the bare backdrop, off every menu image and the clock.
@@ -47,7 +54,7 @@ menu_spot() { echo $((layout_x + 95)) $((layout_y + 235)); }
 # (or the entry $1 itself when $2 is empty); then waits for the board it builds. With $3, the
 # screen is saved there as the submenu shows.
 choose() {
-  local title=$1 entry=$2 shot=${3:-} boards entries x y
+  local title=$1 entry=$2 shot=${3:-} boards entries x y ex ey ew eh plain
   boards=$(count '^board ') entries=$(count '^entry ')
   read -r x y <<<"$(menu_spot)"
   point "$x" "$y"
@@ -62,14 +69,26 @@ choose() {
     # popup mapped after the pointer came is told where it is.
     wait_for 'point '"$x"' $(('"$y"' + RANDOM % 3 - 1)); [[ $(count "^entry ") -gt '"$entries"' && -n $(entry_centre "'"$entry"'") ]]' 10 ||
       fail "\"$title\" opened no submenu with \"$entry\""
-    read -r x y <<<"$(entry_centre "$entry")"
+    read -r ex ey ew eh <<<"$(entry_box "$entry")"
+    x=$((ex + ew / 2)) y=$((ey + eh / 2))
+    # The entry lights under the pointer (its left end is compared: a compositor may draw the
+    # pointer into screenshots).
+    plain=$(region $((ex + 2)) $((ey + 1)) 16 $((eh - 2)))
     point "$x" "$y"
-    sleep 0.2
+    wait_for '[[ $(region $((ex + 2)) $((ey + 1)) 16 $((eh - 2))) != "$plain" ]]' 5 || true
     [[ -z $shot ]] || screenshot "$shot"
   fi
   point "$x" "$y"
   press 1
   wait_for '[[ $(count "^board ") -gt '"$boards"' ]]' 20 || fail "\"$title\" / \"$entry\" built no board"
+}
+
+# Waits until the board reads the same twice in a row, 0.3 s apart: what was being drawn on it
+# is done.
+board_still() {
+  local first
+  wait_for 'first=$(region "$board_left" "$board_top" "$board_width" "$board_height"); sleep 0.3
+    [[ $first == $(region "$board_left" "$board_top" "$board_width" "$board_height") ]]' 10
 }
 
 # The last board's report, as "columns rows style join left top right bottom".
@@ -135,7 +154,7 @@ deal_a_pair() {
   done
   [[ -n $pair ]] || fail "three deals gave no two neighbours to join (see $log)"
   point $((layout_x + 100)) $((layout_y + 580))
-  sleep 0.3
+  board_still || fail "the dealt board never held still"
   screenshot "$2"
 }
 
@@ -159,10 +178,9 @@ corners_unlined() {
 # Saves the screen to $1, the pointer off the board, and fails unless the last board's lines
 # pass through the inner corners of its grid, as those of an assembled board do.
 expect_lined_board() {
-  local missing
+  local shot=$1 missing
   point $((layout_x + 100)) $((layout_y + 580))
-  sleep 0.5
-  screenshot "$1"
-  missing=$(corners_unlined "$1")
-  ((missing == 0)) || fail "$missing corners of the grid show no edge line (see $1)"
+  board_still || fail "the board never held still"
+  wait_for 'screenshot "$shot"; missing=$(corners_unlined "$shot"); ((missing == 0))' 2 ||
+    fail "$missing corners of the grid show no edge line (see $shot)"
 }

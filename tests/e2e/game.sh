@@ -29,7 +29,6 @@ open_game
 
 # A double-click on a lit menu image gives its command once: one deal, and a preview that
 # lasts (the second press arrives as a double-click, on the board once the preview image hides).
-board_rect="${board_width}x${board_height}+$((layout_x + board_x))+$((layout_y + board_y))"
 deals() { grep -c '^piece 0 ' "$log" || true; }
 # Waits until the board on screen has stayed the same for half a second, and prints it.
 settled_board() {
@@ -98,7 +97,7 @@ for attempt in 1 2 3; do
 done
 [[ -n "$choice" ]] || fail "three deals left no piece uncovered with its home uncovered (see $log)"
 read -r index sx sy tx ty ox oy <<<"$choice"
-sleep 0.3
+settled_board >/dev/null || fail "the dealt board never settled"
 shot "$E2E_OUT/dealt.png"
 colour=$(pixel "$E2E_OUT/dealt.png" $((sx + ox)) $((sy + oy)))
 
@@ -109,8 +108,7 @@ wait_for '[[ $(count "^loose ") -gt '"$loose_before"' ]]' 5 || { alive; fail "th
 loose=$(grep '^loose ' "$log" | tail -1 | cut -d' ' -f2)
 [[ $loose -eq $((pieces - 1)) ]] ||
   fail "piece $index dropped on its home: $loose of $pieces pieces still loose (expected $((pieces - 1)))"
-sleep 0.3
-shot "$E2E_OUT/snapped.png"
+wait_for 'shot "$E2E_OUT/snapped.png"; [[ $(pixel "$E2E_OUT/snapped.png" $((tx + ox)) $((ty + oy))) == "$colour" ]]' 5 || true
 at_home=$(pixel "$E2E_OUT/snapped.png" $((tx + ox)) $((ty + oy)))
 [[ $at_home == "$colour" ]] ||
   fail "piece $index snapped but its home ($((tx + ox)), $((ty + oy))) shows $at_home, not the piece's $colour"
@@ -128,7 +126,7 @@ for step in 1 2 3 4 5; do
   xdotool mousemove $((px + pgx - (px - board_left + 150) * step / 5)) $((py + pgy))
   sleep 0.05
 done
-sleep 0.3
+wait_for '[[ $(pointer_at | cut -d" " -f1) -eq $((board_left + pgx)) ]]' 5 || true
 held_x=$(xdotool getmouselocation | sed 's/^x:\([0-9]*\) .*/\1/')
 xdotool mouseup 1
 [[ $held_x -eq $((board_left + pgx)) ]] ||
@@ -154,13 +152,16 @@ wait_for '[[ $(count "^loose ") -gt '"$loose_before"' ]]' 5 || { xdotool mouseup
 xdotool mouseup 1
 xdotool key Escape
 wait_for '! promotional_screen' 10 || fail "Escape did not close the promotional screen"
-free_x=$((layout_x + 100)) free_y=$((layout_y + 580))  # the menu column, off the piece's reach
-xdotool mousemove "$free_x" "$free_y"
-sleep 0.3
-[[ $(xdotool getmouselocation | cut -d' ' -f1,2) == "x:$free_x y:$free_y" ]] ||
+# Onto the backdrop and into "Konec" (the menu column, off the piece's reach) until it lights and
+# stays so: by then the viewer has handled the moves, and a pointer still held would have been
+# put back (and "Konec" gone dark with it).
+light_menu "Konec" $menu_konec || true
+read -r kx ky kw kh <<<"$menu_konec"
+still_digest "${kw}x${kh}+$((layout_x + kx))+$((layout_y + ky))" >/dev/null || true
+read -r at_x at_y <<<"$(pointer_at)"
+((at_x >= layout_x + kx && at_x < layout_x + kx + kw && at_y >= layout_y + ky && at_y < layout_y + ky + kh)) ||
   fail "after F1 over a held piece the pointer is still held: $(xdotool getmouselocation)"
-
-click_menu "Konec" $menu_konec
+xdotool click 1
 wait_for '! game_window >/dev/null' 10 || { alive; fail "\"Konec\" did not close the game"; }
 wait_for '[[ $(count "^label ") -gt '"$labels_before"' ]]' 10 || { alive; fail "the browser did not reload the picture after the game"; }
 last=$(grep '^label ' "$log" | tail -1)

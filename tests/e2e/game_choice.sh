@@ -107,10 +107,9 @@ loose=$(count '^loose ')
 drag_slowly "$fx" "$fy" $((fx + dx)) $((fy + dy))
 wait_for '[[ $(count "^loose ") -gt '"$loose"' ]]' 5 || { alive; fail "the release of the pair was not seen"; }
 point $((layout_x + 100)) $((layout_y + 580))
-sleep 0.3
-screenshot "$E2E_OUT/choice-pair.png"
-[[ $(pixel "$E2E_OUT/choice-pair.png" $((fx + dx)) $((fy + dy))) == "$colour_a" &&
-   $(pixel "$E2E_OUT/choice-pair.png" $((bx + dx)) $((by + dy))) == "$colour_b" ]] ||
+wait_for 'screenshot "$E2E_OUT/choice-pair.png"
+  [[ $(pixel "$E2E_OUT/choice-pair.png" $((fx + dx)) $((fy + dy))) == "$colour_a" &&
+     $(pixel "$E2E_OUT/choice-pair.png" $((bx + dx)) $((by + dy))) == "$colour_b" ]]' 5 ||
   fail "the pair dragged by ($dx, $dy) does not show both pieces there (see choice-pair.png)"
 [[ $(last_group | wc -l) -ge 2 ]] || fail "the pair came apart: $(last_group | tr '\n' ' ')"
 # The pair and what lies around it, three times enlarged.

@@ -7,26 +7,29 @@
 source "${PROHLIZEC_LAYOUT:?the build writes it: tools/layout.sh}"
 # The game layout is centred on the 1280x800 screen; menu images are placed relative to it.
 layout_x=$(((1280 - layout_width) / 2)) layout_y=$(((800 - layout_height) / 2))
+board_rect="${board_width}x${board_height}+$((layout_x + board_x))+$((layout_y + board_y))"
 
 count() { grep -c "$1" "$log" || true; }
 # A fingerprint of a screen rectangle WxH+X+Y.
 region() { import -window root -crop "$1" -depth 8 rgb:- | md5sum; }
 export -f count region
 
-# Moves the pointer into a menu image (layout position and size) until it lights, then clicks
-# it: once, or as many times as $6 says, as one multiple click.
-click_menu() {
-  local name=$1 x=$2 y=$3 w=$4 h=$5 clicks=${6:-1}
+# Moves the pointer into a menu image (layout position and size) until it lights; fails (status
+# 1) when it does not.
+light_menu() {
+  local name=$1 x=$2 y=$3 w=$4 h=$5
   local rect="${w}x${h}+$((layout_x + x))+$((layout_y + y))"
   local cx=$((layout_x + x + w / 2)) cy=$((layout_y + y + h / 2))
-  xdotool mousemove $((layout_x + 100)) $((layout_y + 580))  # on the backdrop, off every menu image
-  sleep 0.3
   local unlit
-  unlit=$(region "$rect")
+  # Seen unlit with the pointer on the backdrop, off every menu image.
+  unlit=$(unlit_digest "$rect" $((layout_x + 100)) $((layout_y + 580))) || fail "\"$name\" never held still"
   xdotool mousemove "$cx" "$cy"
-  wait_for "xdotool mousemove $cx $((cy + (RANDOM % 3) - 1)); [[ \$(region $rect) != '$unlit' ]]" 5 ||
-    fail "\"$name\" did not light with the pointer inside it"
-  xdotool click --repeat "$clicks" --delay 80 1
+  wait_for "xdotool mousemove $cx $((cy + (RANDOM % 3) - 1)); [[ \$(region $rect) != '$unlit' ]]" 5
+}
+# Lights a menu image, then clicks it: once, or as many times as $6 says, as one multiple click.
+click_menu() {
+  light_menu "$@" || fail "\"$1\" did not light with the pointer inside it"
+  xdotool click --repeat "${6:-1}" --delay 80 1
 }
 
 # Prints the full-screen game window, the viewer's window other than the browser.
@@ -45,7 +48,9 @@ open_game() {
   export browser
   xdotool mousemove --window "$browser" $button_puzzle click 1
   wait_for 'game_window >/dev/null' 15 || { alive; fail "the puzzle button opened no full-screen game window"; }
-  sleep 0.5  # the assembled board is painted
+  # The assembled board is painted: reported (the first time in the process), and holding still.
+  wait_for 'grep -qx board-visible "$log"' 10 || { alive; fail "the game window painted no board"; }
+  still_digest "$board_rect" >/dev/null || fail "the assembled board never held still"
 }
 
 # Deals ("Zamíchat") and prints how many pieces were dealt, once their report is complete.

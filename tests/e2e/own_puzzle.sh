@@ -31,9 +31,7 @@ click_menu() {  # as a user does: into the image until it lights, then a click
   local x=$2 y=$3 w=$4 h=$5 rect unlit cx cy
   rect="${w}x${h}+$((layout_x + x))+$((layout_y + y))"
   cx=$((layout_x + x + w / 2)) cy=$((layout_y + y + h / 2))
-  xdotool mousemove $((layout_x + 100)) $((layout_y + 580))
-  sleep 0.3
-  unlit=$(region "$rect")
+  unlit=$(unlit_digest "$rect" $((layout_x + 100)) $((layout_y + 580))) || fail "\"$1\" never held still"
   wait_for "xdotool mousemove $cx $((cy + (RANDOM % 3) - 1)); [[ \$(region $rect) != '$unlit' ]]" 5 ||
     fail "\"$1\" did not light"
   xdotool click 1
@@ -51,8 +49,10 @@ start_viewer "$folder"
 await_viewer "label 1/3"
 grep -qx "list Chata 1.png|Chata 2.jpg|Chata 10.png" "$log" || fail "the folder lists $(grep ^list "$log")"
 browser=$win
-sleep 0.5
+# Painted: the view reported its picture, and the window holds still.
+wait_for 'grep -qx "picture painted" "$log"' 10 || fail "the view painted no picture"
 read -r x y w h <<<"$(window_box "$browser")"
+still_digest "${w}x${h}+$x+$y" >/dev/null || fail "the browser never held still"
 import -window root -crop "${w}x${h}+$x+$y" +repage "$E2E_OUT/own_browser.png"
 xdotool mousemove --window "$browser" $button_puzzle click 1
 game_window() {
@@ -64,7 +64,10 @@ game_window() {
 }
 export -f game_window; export browser
 wait_for game_window 15 || fail "the puzzle button opened no game for an own picture: $(tail -3 "$log.err")"
-sleep 0.5
+# The assembled board is painted: reported, and holding still.
+board_rect="${board_width}x${board_height}+$((layout_x + board_x))+$((layout_y + board_y))"
+wait_for 'grep -qx board-visible "$log"' 10 || fail "the game window painted no board"
+still_digest "$board_rect" >/dev/null || fail "the assembled board never held still"
 
 # The piece on top (dealt last) far enough from home is dragged there.
 for attempt in 1 2 3; do
@@ -79,12 +82,14 @@ drag_slowly "$sx" "$sy" "$tx" "$ty"
 wait_for '[[ $(count "^loose ") -gt '"$loose_before"' ]]' 5 || fail "the release on the board was not seen"
 loose=$(grep '^loose ' "$log" | tail -1 | cut -d' ' -f2)
 [[ $loose -eq 47 ]] || fail "piece $index dropped on its home: $loose pieces still loose, expected 47"
-sleep 0.3
+still_digest "$board_rect" >/dev/null || fail "the board never held still after the drop"
 import -window root -crop "800x600+$layout_x+$layout_y" +repage "$E2E_OUT/own_puzzle.png"
 
 # A new game stays in the own folder.
+boards=$(count '^board ')
 click_menu "Nová hra" $menu_novy
-sleep 0.5
+# The deal below is the new board's.
+wait_for '[[ $(count "^board ") -gt '"$boards"' ]]' 10 || true
 pieces=$(deal)
 [[ $pieces -eq 48 || $pieces -eq 64 || $pieces -eq 32 ]] || fail "the new game dealt $pieces pieces: no picture of the own folder"
 click_menu "Konec" $menu_konec
