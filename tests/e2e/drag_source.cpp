@@ -1,6 +1,7 @@
 // A drag source of our own for the drop tests: a small window at the screen's top-left corner
 // that, when pressed, drags the paths of its arguments as a file URI list over XDND, as a file
-// manager does. Driven by real pointer input (xdotool); ends when the drag ends.
+// manager does. Driven by real pointer input (xdotool); says when the target under the pointer
+// takes the copy, and ends when the drag ends.
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
@@ -25,6 +26,10 @@ protected:
         auto* data = new QMimeData;
         data->setUrls(urls_);
         drag->setMimeData(data);
+        QObject::connect(drag, &QDrag::actionChanged, [](Qt::DropAction action) {
+            std::printf("drag-target %s\n", action == Qt::CopyAction ? "copies" : "refuses");
+            std::fflush(stdout);
+        });
         const Qt::DropAction done = drag->exec(Qt::CopyAction);
         std::printf("drag-ended %s\n", done == Qt::CopyAction ? "copied" : "refused");
         std::fflush(stdout);

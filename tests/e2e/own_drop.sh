@@ -32,7 +32,8 @@ for step in 1 2 3 4 5 6 7 8; do
   xdotool mousemove $((sx + 30 + (cx - sx - 30) * step / 8)) $((sy + 30 + (cy - sy - 30) * step / 8))
   sleep 0.1
 done
-sleep 0.3
+# Released once the view has answered that it takes the copy (the refusal is reported below).
+wait_for 'grep "^drag-target " "$E2E_OUT/own_drop.source.log" | tail -1 | grep -qx "drag-target copies"' 5 || true
 xdotool mouseup 1
 wait_for 'grep -q drag-ended "$E2E_OUT/own_drop.source.log"' 10 || fail "the drag did not end"
 grep -q "drag-ended copied" "$E2E_OUT/own_drop.source.log" || fail "the viewer refused the drop"
