@@ -94,9 +94,8 @@ dx=40 dy=30
 ((by + dy < board_top + board_height - 30 && fy + dy < board_top + board_height - 30)) || dy=-30
 drag "$fx" "$fy" $((fx + dx)) $((fy + dy))
 point $((layout_x + 100)) $((layout_y + 580))
-sleep 0.3
-screenshot "$E2E_OUT/wayland-choice-pair.png"
-[[ $(pixel "$E2E_OUT/wayland-choice-pair.png" $((bx + dx)) $((by + dy))) == "$colour_b" ]] ||
+wait_for 'screenshot "$E2E_OUT/wayland-choice-pair.png"
+  [[ $(pixel "$E2E_OUT/wayland-choice-pair.png" $((bx + dx)) $((by + dy))) == "$colour_b" ]]' 5 ||
   fail "piece $b did not follow piece $a dragged by ($dx, $dy) (see wayland-choice-pair.png)"
 
 key Escape

@@ -26,12 +26,15 @@ wait_for 'grep -qx "label 1/9" "$log" && grep -qx first-picture "$log" && [[ -n 
 
 # ---- the browser: the picture shown is the album's picture --------------------------------
 # Compares the middle of the picture view (a 120-pixel square) with the middle of the picture
-# file, scaled as the view shows it: fitted, shrunk but never enlarged.
+# file, scaled as the view shows it: fitted, shrunk but never enlarged. Waits up to 5 s for it.
 shows_picture() {
+  local file=$1 why
+  wait_for 'why=$(view_matches "$file")' 5 || { echo "$why"; return 1; }
+}
+view_matches() {
   local file=$1 x y w h vw vh pw ph side
   read -r x y w h _ <<<"$(window browser)"
   input move $((x + 90)) $((y + h - 60))  # on the picture list, off the view
-  sleep 0.3
   grim "$E2E_OUT/browser.png"
   vw=$((w - 189)) vh=$((h - 33 - 32 - 1))  # beside the left panel and splitter, between the panels
   read -r pw ph <<<"$(identify -format '%w %h' "jpg:$file")"
@@ -56,6 +59,21 @@ click $((x + 43 + 17)) $((y + 17))  # "vpred": 35x32 at (43, 1)
 wait_for '[[ $(count "^label ") -gt '"$labels"' ]]' 10 || { alive; fail "the next button set no label"; }
 [[ $(grep '^label ' "$log" | tail -1) == "label 2/9" ]] || fail "next: $(grep '^label ' "$log" | tail -1)"
 why=$(shows_picture "$album/Blondyna02.jpm") || fail "next picture: $why"
+
+# Waits until the viewer has handled and painted all input so far: the pointer goes onto the
+# help button, which lights, and onto the bare title panel, where the button goes dark again.
+# Only the button's left part is compared: the compositor draws the pointer into every screenshot.
+caught_up() {
+  local x y w help dark
+  read -r x y w _ <<<"$(window browser)"
+  help="$((x + w - 4 - 167)) $((y + 4 + 1)) 14 32"  # "help": 35x32, 167 from the panel's right end
+  input move $((x + 260)) $((y + 16))
+  wait_for 'dark=$(region $help); sleep 0.3; [[ $dark == $(region $help) ]]' 5 || return 1
+  input move $((x + w - 4 - 150)) $((y + 4 + 17))
+  wait_for '[[ $(region $help) != "$dark" ]]' 5 || return 1
+  input move $((x + 260)) $((y + 16))
+  wait_for '[[ $(region $help) == "$dark" ]]' 5
+}
 
 # ---- moving and resizing the window ---------------------------------------------------------
 # The compositor alone can move or resize a window here, and it follows the pointer only from the
@@ -125,7 +143,7 @@ wait_for '[[ $(window browser | cut -d" " -f1,2) != "$x $y" ]]' 5 || fail "a rig
 left=$(window browser | cut -d' ' -f1,2)
 input move $((x + 500)) $((y + 300))
 input move $((x + 520)) $((y + 330))
-sleep 0.5
+caught_up || true  # the moves are handled (a window that followed them fails below)
 [[ $(window browser | cut -d' ' -f1,2) == "$left" ]] || fail "after a right-button drag the window followed the pointer to $(window browser)"
 
 # Its right edge, dragged 80 pixels out, widens it by as much.
@@ -170,8 +188,9 @@ board_left=$((layout_x + board_x))
 click_menu() {
   local name=$1 mx=$((layout_x + $2)) my=$((layout_y + $3)) mw=$4 mh=$5 unlit
   input move $((layout_x + 100)) $((layout_y + 580))  # on the backdrop, off every menu image
-  sleep 0.3
-  unlit=$(region $((mx + 4)) "$my" $((mw / 2 - 16)) "$mh")
+  # Unlit once the pointer is off it: it reads the same twice in a row.
+  wait_for 'unlit=$(region $((mx + 4)) "$my" $((mw / 2 - 16)) "$mh"); sleep 0.3
+    [[ $unlit == $(region $((mx + 4)) "$my" $((mw / 2 - 16)) "$mh") ]]' 5 || fail "\"$name\" never held still"
   local cx=$((mx + mw / 2)) cy=$((my + mh / 2)) i
   for ((i = 0; i < 50; i++)); do
     input move "$cx" $((cy + i % 3 - 1))
@@ -182,7 +201,12 @@ click_menu() {
   input down
   input up
 }
-away() { input move $((layout_x + 100)) $((layout_y + 580)); sleep 0.3; }
+away() { input move $((layout_x + 100)) $((layout_y + 580)); }
+# Waits until the board reads the same twice in a row, 0.3 s apart.
+board_still() {
+  local first board="$board_left $((layout_y + board_y)) $board_width $board_height"
+  wait_for 'first=$(region $board); sleep 0.3; [[ $first == $(region $board) ]]' 10
+}
 
 # Picks up the piece under (x, y): the viewer asks the compositor to hold the pointer on the
 # board, and the compositor confirms before the pointer moves on.
@@ -228,6 +252,7 @@ done
 [[ -n $choice ]] || fail "three deals left no piece uncovered with its home uncovered (see $log)"
 read -r index sx sy tx ty <<<"$choice"
 away
+board_still || fail "the dealt board never held still"
 grim "$E2E_OUT/dealt.png"
 colour=$(pixel "$E2E_OUT/dealt.png" "$sx" "$sy")
 
@@ -243,8 +268,7 @@ wait_for '[[ $(count "^loose ") -gt '"$loose_before"' ]]' 5 || { alive; fail "th
 loose=$(grep '^loose ' "$log" | tail -1 | cut -d' ' -f2)
 ((loose == pieces - 1)) || fail "piece $index dropped on its home: $loose of $pieces pieces loose"
 away
-grim "$E2E_OUT/snapped.png"
-[[ $(pixel "$E2E_OUT/snapped.png" "$tx" "$ty") == "$colour" ]] ||
+wait_for 'grim "$E2E_OUT/snapped.png"; [[ $(pixel "$E2E_OUT/snapped.png" "$tx" "$ty") == "$colour" ]]' 5 ||
   fail "piece $index snapped but its home ($tx, $ty) does not show its colour $colour"
 
 # The top loose piece, held and dragged far left of the board: the compositor keeps the pointer
@@ -261,8 +285,7 @@ done
 input rel 60 0
 input up
 away
-grim "$E2E_OUT/held.png"
-[[ $(pixel "$E2E_OUT/held.png" $((board_left + 60 + pgx)) $((py + pgy))) == "$held_colour" ]] ||
+wait_for 'grim "$E2E_OUT/held.png"; [[ $(pixel "$E2E_OUT/held.png" $((board_left + 60 + pgx)) $((py + pgy))) == "$held_colour" ]]' 5 ||
   fail "a piece held past the board's left edge and moved back by 60 did not follow: the pointer was not confined"
 ! grep -q "Setting cursor position is not possible" "$err" || fail "the viewer tried to move the pointer itself"
 
@@ -277,8 +300,7 @@ wait_for '[[ $(count "^label ") -gt '"$labels"' ]]' 10 || { alive; fail "the bro
 read -r x y w h _ <<<"$(window browser)"
 maximize="$((x + w - 4 - 82)) $((y + 4 + 1)) 35 32"  # "maximize": 35x32, 82 from the panel's right end
 input move $((x + 260)) $((y + 16))  # the bare panel: the button normal
-sleep 0.3
-normal=$(region $maximize)
+wait_for 'normal=$(region $maximize); sleep 0.3; [[ $normal == $(region $maximize) ]]' 5 || fail "the maximize button never held still"
 click $((x + w - 4 - 82 + 17)) $((y + 4 + 17))
 input move $((x + 260)) $((y + 16))
 last_report() { grep '^maximize button ' "$log" | tail -1; }

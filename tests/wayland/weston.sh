@@ -87,7 +87,7 @@ wait_for '[[ $(panel) == "60 60 1144" ]]' 10 || fail "the window dragged by its 
 read -r px py pw <<<"$(panel)"
 button="35x32+$((px + pw - 82))+$((py + 1))"  # "maximize": 82 from the panel's right end
 point $((px + 260)) $((py + 16))              # the bare panel: the button normal
-normal=$(region "$button")
+normal=$(still_digest "$button") || fail "the maximize button never held still"
 point $((px + pw - 82 + 17)) $((py + 17))
 xdotool click 1
 wait_for '[[ $(last_report) == "maximize button 16 Obnovit" ]] && read -r x _ w <<<"$(panel)" && ((x == 0 && w == 1280))' 10 ||
@@ -95,7 +95,8 @@ wait_for '[[ $(last_report) == "maximize button 16 Obnovit" ]] && read -r x _ w 
 read -r mx my mw <<<"$(panel)"
 point $((mx + 260)) $((my + 16))
 maximized="35x32+$((mx + mw - 82))+$((my + 1))"
-[[ $(region "$maximized") != "$normal" ]] || fail "the maximized window's button still shows the maximize image"
+shown=$(still_digest "$maximized") || fail "the maximized window's button never held still"
+[[ $shown != "$normal" ]] || fail "the maximized window's button still shows the maximize image"
 point $((mx + mw - 82 + 17)) $((my + 17))
 xdotool click 1
 wait_for '[[ $(last_report) == "maximize button 18 Maximalizovat" && $(panel) == "$px $py $pw" ]]' 10 ||
