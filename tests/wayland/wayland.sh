@@ -60,21 +60,6 @@ wait_for '[[ $(count "^label ") -gt '"$labels"' ]]' 10 || { alive; fail "the nex
 [[ $(grep '^label ' "$log" | tail -1) == "label 2/9" ]] || fail "next: $(grep '^label ' "$log" | tail -1)"
 why=$(shows_picture "$album/Blondyna02.jpm") || fail "next picture: $why"
 
-# Waits until the viewer has handled and painted all input so far: the pointer goes onto the
-# help button, which lights, and onto the bare title panel, where the button goes dark again.
-# Only the button's left part is compared: the compositor draws the pointer into every screenshot.
-caught_up() {
-  local x y w help dark
-  read -r x y w _ <<<"$(window browser)"
-  help="$((x + w - 4 - 167)) $((y + 4 + 1)) 14 32"  # "help": 35x32, 167 from the panel's right end
-  input move $((x + 260)) $((y + 16))
-  wait_for 'dark=$(region $help); sleep 0.3; [[ $dark == $(region $help) ]]' 5 || return 1
-  input move $((x + w - 4 - 150)) $((y + 4 + 17))
-  wait_for '[[ $(region $help) != "$dark" ]]' 5 || return 1
-  input move $((x + 260)) $((y + 16))
-  wait_for '[[ $(region $help) == "$dark" ]]' 5
-}
-
 # ---- moving and resizing the window ---------------------------------------------------------
 # The compositor alone can move or resize a window here, and it follows the pointer only from the
 # moment the viewer's request reaches it. So after the press the pointer is nudged a pixel at a
@@ -143,7 +128,7 @@ wait_for '[[ $(window browser | cut -d" " -f1,2) != "$x $y" ]]' 5 || fail "a rig
 left=$(window browser | cut -d' ' -f1,2)
 input move $((x + 500)) $((y + 300))
 input move $((x + 520)) $((y + 330))
-caught_up || true  # the moves are handled (a window that followed them fails below)
+sleep 0.5
 [[ $(window browser | cut -d' ' -f1,2) == "$left" ]] || fail "after a right-button drag the window followed the pointer to $(window browser)"
 
 # Its right edge, dragged 80 pixels out, widens it by as much.
