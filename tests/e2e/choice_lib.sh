@@ -71,12 +71,16 @@ choose() {
       fail "\"$title\" opened no submenu with \"$entry\""
     read -r ex ey ew eh <<<"$(entry_box "$entry")"
     x=$((ex + ew / 2)) y=$((ey + eh / 2))
-    # The entry lights under the pointer (its left end is compared: a compositor may draw the
-    # pointer into screenshots).
     plain=$(region $((ex + 2)) $((ey + 1)) 16 $((eh - 2)))
     point "$x" "$y"
-    wait_for '[[ $(region $((ex + 2)) $((ey + 1)) 16 $((eh - 2))) != "$plain" ]]' 5 || true
-    [[ -z $shot ]] || screenshot "$shot"
+    if [[ -n $shot ]]; then
+      # Saved once the entry lights under the pointer (its left end is compared: a compositor
+      # may draw the pointer into screenshots).
+      wait_for '[[ $(region $((ex + 2)) $((ey + 1)) 16 $((eh - 2))) != "$plain" ]]' 5 || true
+      screenshot "$shot"
+    else
+      sleep 0.2  # the hand rests on the entry before it clicks
+    fi
   fi
   point "$x" "$y"
   press 1
